@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace cueplay::app {
+
+// Exit statuses shared by every subcommand.
+enum ExitCode : int {
+    EXIT_OK = 0,
+    EXIT_FAILURE_ = 1,  // the command ran and failed (a missing file, a problem found, no window)
+    EXIT_USAGE = 2,     // the command line was wrong
+};
+
+struct Command {
+    const char* name;
+    const char* summary;
+    int (*run)(const std::vector<std::string>& args);  // args after the command name
+};
+
+// Every subcommand, in the order --help lists them.
+const std::vector<Command>& Commands();
+
+int RunPlay(const std::vector<std::string>& args);
+
+}  // namespace cueplay::app

@@ -1,0 +1,12 @@
+#include "app/Command.h"
+
+namespace cueplay::app {
+
+const std::vector<Command>& Commands() {
+    static const std::vector<Command> commands = {
+        {"play", "run the player (in a window, or --headless)", &RunPlay},
+    };
+    return commands;
+}
+
+}  // namespace cueplay::app

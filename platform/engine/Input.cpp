@@ -1,0 +1,109 @@
+#include "platform/engine/Input.h"
+
+#include <algorithm>
+
+#include "platform/engine/World.h"
+
+namespace cueplay::engine {
+
+void InputState::PointerMoved(Vec2 p) {
+    _pointer = p;
+}
+
+void InputState::PrimaryDown(Vec2 p) {
+    _pointer = p;
+    _held = true;
+    _pressedPending = true;
+}
+
+void InputState::PrimaryUp(Vec2 p) {
+    _pointer = p;
+    _held = false;
+    _releasedPending = true;
+}
+
+void InputState::EscapePressed() {
+    _escapePending = true;
+}
+
+void InputState::TouchDown(int fingerId, Vec2 position) {
+    for (auto& t : _fingers) {
+        if (t.fingerId == fingerId) {
+            t.phase = TouchPhase::Began;
+            t.position = position;
+            return;
+        }
+    }
+    _fingers.push_back({fingerId, TouchPhase::Began, position});
+}
+
+void InputState::TouchMoved(int fingerId, Vec2 position) {
+    for (auto& t : _fingers) {
+        if (t.fingerId != fingerId)
+            continue;
+        if (t.phase != TouchPhase::Began)
+            t.phase = TouchPhase::Moved;
+        t.position = position;
+    }
+}
+
+void InputState::TouchUp(int fingerId, Vec2 position, bool canceled) {
+    for (auto& t : _fingers) {
+        if (t.fingerId != fingerId)
+            continue;
+        t.phase = canceled ? TouchPhase::Canceled : TouchPhase::Ended;
+        t.position = position;
+    }
+}
+
+void InputState::TakeSnapshot() {
+    _current.pointerPosition = _pointer;
+    _current.primaryPressed = _pressedPending;
+    _current.primaryReleased = _releasedPending;
+    _current.primaryHeld = _held;
+    _current.escapePressed = _escapePending;
+    _current.touches = _fingers;
+    _pressedPending = _releasedPending = _escapePending = false;
+    std::erase_if(_fingers, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
+    for (auto& t : _fingers)
+        t.phase = TouchPhase::Stationary;
+}
+
+namespace {
+const InputSnapshot& Current() {
+    static const InputSnapshot none;
+    World* w = World::Current();
+    return w ? w->InputData().Current() : none;
+}
+}  // namespace
+
+Vec2 Input::PointerPosition() {
+    return Current().pointerPosition;
+}
+bool Input::GetPrimaryButtonDown() {
+    return Current().primaryPressed;
+}
+bool Input::GetPrimaryButton() {
+    return Current().primaryHeld;
+}
+bool Input::GetPrimaryButtonUp() {
+    return Current().primaryReleased;
+}
+bool Input::GetEscapeDown() {
+    return Current().escapePressed;
+}
+int Input::TouchCount() {
+    return static_cast<int>(Current().touches.size());
+}
+Touch Input::GetTouch(int index) {
+    const auto& touches = Current().touches;
+    return index >= 0 && index < static_cast<int>(touches.size()) ? touches[static_cast<size_t>(index)]
+                                                                  : Touch{};
+}
+const InputSnapshot& Input::Snapshot() {
+    return Current();
+}
+
+}  // namespace cueplay::engine

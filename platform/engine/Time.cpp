@@ -1,0 +1,58 @@
+#include "platform/engine/Time.h"
+
+#include <algorithm>
+
+#include "platform/engine/World.h"
+
+namespace cueplay::engine {
+
+void TimeState::BeginFrame(double now) {
+    if (startedAt < 0) {
+        startedAt = now;
+        lastNow = now;
+    }
+    double raw = std::max(0.0, now - lastNow);
+    lastNow = now;
+    unscaledDeltaTime = static_cast<float>(raw);
+    unscaledTime += raw;
+    double scaled = std::min(raw, Time::MAXIMUM_DELTA_TIME) * timeScale;
+    deltaTime = static_cast<float>(scaled);
+    time += scaled;
+    ++frameCount;
+}
+
+namespace {
+const TimeState& Current() {
+    static const TimeState none;
+    World* w = World::Current();
+    return w ? w->TimeData() : none;
+}
+}  // namespace
+
+double Time::TimeSinceStart() {
+    return Current().time;
+}
+double Time::UnscaledTime() {
+    return Current().unscaledTime;
+}
+float Time::DeltaTime() {
+    return Current().deltaTime;
+}
+float Time::UnscaledDeltaTime() {
+    return Current().unscaledDeltaTime;
+}
+float Time::TimeScale() {
+    return Current().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+    if (World* w = World::Current())
+        w->TimeData().timeScale = std::max(0.0f, scale);
+}
+uint64_t Time::FrameCount() {
+    return Current().frameCount;
+}
+std::chrono::system_clock::time_point Time::UtcNow() {
+    return std::chrono::system_clock::now();
+}
+
+}  // namespace cueplay::engine
