@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Math.h"
+
+namespace cueplay::render {
+
+// An image in memory: RGBA, 8 bits a channel, straight alpha, rows stored top row first. The pixels
+// stay on the CPU side so that code above the renderer can read them (colour maps) and write them
+// (video frames); a renderer backend mirrors a texture to the GPU and uploads again whenever its
+// revision changes.
+class Texture {
+  public:
+    Texture() = default;
+    Texture(int width, int height, std::string name = {})
+        : _width(width),
+          _height(height),
+          _pixels(static_cast<size_t>(width) * height * 4, 0),
+          _name(std::move(name)) {}
+
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    const std::string& Name() const { return _name; }
+    void SetName(std::string name) { _name = std::move(name); }
+
+    const uint8_t* Data() const { return _pixels.data(); }
+    // Writable pixels; call MarkChanged() after writing so the renderer uploads them again.
+    uint8_t* MutableData() { return _pixels.data(); }
+    size_t ByteSize() const { return _pixels.size(); }
+    void MarkChanged() { ++_revision; }
+    uint64_t Revision() const { return _revision; }
+
+    // Changes the size, dropping the old pixels (they are zeroed), and marks the texture changed.
+    void Resize(int width, int height) {
+        _width = width;
+        _height = height;
+        _pixels.assign(static_cast<size_t>(width) * height * 4, 0);
+        ++_revision;
+    }
+
+    // The backend's GPU copy; owned and interpreted by the renderer that made it.
+    std::shared_ptr<void> backendCache;
+    uint64_t backendRevision = ~0ull;
+
+  private:
+    int _width = 0;
+    int _height = 0;
+    std::vector<uint8_t> _pixels;
+    std::string _name;
+    uint64_t _revision = 0;
+};
+
+// A region of a texture shown as one picture. `rect` is in texture pixels, origin top-left.
+struct Sprite {
+    std::shared_ptr<Texture> texture;
+    engine::Rect rect;
+    std::string name;
+
+    static std::shared_ptr<Sprite> Whole(std::shared_ptr<Texture> texture) {
+        auto sprite = std::make_shared<Sprite>();
+        sprite->rect = {0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())};
+        sprite->name = texture->Name();
+        sprite->texture = std::move(texture);
+        return sprite;
+    }
+};
+
+}  // namespace cueplay::render
