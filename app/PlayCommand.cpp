@@ -9,6 +9,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/render/SdlWindow.h"
+#include "platform/storage/DataFolders.h"
 
 namespace cueplay::app {
 namespace {
@@ -25,6 +26,8 @@ void PrintPlayHelp() {
         "  --frames N      stop after N frames (for scripted runs and smoke tests)\n"
         "  --data DIR      the read-only data folder (config.txt and bundled content)\n"
         "  --config FILE   a config.txt to use instead of the data folder's\n"
+        "  --state DIR     the writable data folder (downloaded bundles; default\n"
+        "                  $XDG_DATA_HOME/cueplay)\n"
         "  -h, --help      show this help\n");
 }
 
@@ -49,6 +52,7 @@ int RunPlay(const std::vector<std::string>& args) {
     long frames = -1;
     std::string dataDir;
     std::string configFile;
+    std::string stateDir;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](const char* name) -> const std::string* {
@@ -81,6 +85,11 @@ int RunPlay(const std::vector<std::string>& args) {
             if (!v)
                 return EXIT_USAGE;
             configFile = *v;
+        } else if (a == "--state") {
+            const std::string* v = value("--state");
+            if (!v)
+                return EXIT_USAGE;
+            stateDir = *v;
         } else {
             std::fprintf(stderr, "cueplay play: unknown option '%s' (see 'cueplay play --help')\n",
                          a.c_str());
@@ -88,6 +97,10 @@ int RunPlay(const std::vector<std::string>& args) {
         }
     }
 
+    if (!dataDir.empty())
+        storage::DataFolders::SetReadOnlyFolder(dataDir);
+    if (!stateDir.empty())
+        storage::DataFolders::SetWritableFolder(stateDir);
     engine::World world;
     std::unique_ptr<render::SdlWindow> window;
     if (!headless) {

@@ -28,10 +28,14 @@ fs::path Get(fs::path Overrides::*member) {
     return s.*member;
 }
 
+// A relative folder from the command line means relative to where the program was started,
+// whatever the working folder is later.
 void Set(fs::path Overrides::*member, const fs::path& value) {
+    std::error_code ec;
+    fs::path absolute = value.empty() ? value : fs::absolute(value, ec);
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    s.*member = value;
+    s.*member = ec ? value : absolute;
 }
 
 fs::path Home() {
