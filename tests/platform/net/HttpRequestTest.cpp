@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -130,6 +132,35 @@ TEST_F(HttpRequestTest, TransportFailuresAreNetworkErrorsWithText) {
         EXPECT_TRUE(request.IsNetworkError()) << c.what;
         EXPECT_FALSE(request.Error().empty()) << c.what;
     }
+}
+
+// A certificate nobody vouches for must not be accepted: the request fails before any body.
+TEST(HttpsTest, AnUntrustedCertificateIsANetworkError) {
+    std::string dir = (std::filesystem::temp_directory_path() / "cueplay-tls-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    std::string cert = dir + "/cert.pem", key = dir + "/key.pem";
+    std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -days 1 -keyout " +
+                       key + " -out " + cert + " >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0)
+        GTEST_SKIP() << "openssl cannot make a test certificate";
+    bool served = false;
+    {
+        testing::LoopbackServer tls(cert, key);
+        tls.Server().Get("/ok", [&](const httplib::Request&, httplib::Response& res) {
+            served = true;
+            res.set_content("secret", "text/plain");
+        });
+        tls.Start();
+        testing::TestWorld tw;
+        HttpRequest request = HttpRequest::Get(tls.Url("/ok"));
+        request.Send();
+        ASSERT_TRUE(PumpUntil(tw, [&] { return request.IsDone(); }));
+        EXPECT_TRUE(request.IsNetworkError());
+        EXPECT_NE(request.Error().find("certificate"), std::string::npos) << request.Error();
+        EXPECT_TRUE(request.Body().empty());
+    }
+    EXPECT_FALSE(served);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(HttpRequestTest, PostFormBodiesArriveEncoded) {
