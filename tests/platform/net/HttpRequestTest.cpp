@@ -156,7 +156,8 @@ TEST(HttpsTest, AnUntrustedCertificateIsANetworkError) {
         request.Send();
         ASSERT_TRUE(PumpUntil(tw, [&] { return request.IsDone(); }));
         EXPECT_TRUE(request.IsNetworkError());
-        EXPECT_NE(request.Error().find("certificate"), std::string::npos) << request.Error();
+        EXPECT_NE(request.Error().find("certificate"), std::string::npos)
+            << request.Error() << " " << request.Url();
         EXPECT_TRUE(request.Body().empty());
     }
     EXPECT_FALSE(served);
