@@ -1,4 +1,8 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -162,6 +166,38 @@ TEST(HttpsTest, AnUntrustedCertificateIsANetworkError) {
     }
     EXPECT_FALSE(served);
     std::filesystem::remove_all(dir);
+}
+
+// A listener that never accepts, with its queue already full, drops further connection attempts:
+// from the client's side the server is dead, and only the connect time-out ends the wait.
+TEST(HttpTimeoutTest, AServerThatNeverAcceptsHitsTheConnectTimeout) {
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        int c = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(c, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        fillers.push_back(c);
+    }
+    std::this_thread::sleep_for(50ms);
+
+    testing::TestWorld tw;
+    HttpRequest request = HttpRequest::Get("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/");
+    request.SetTimeouts(0.5, 30.0);
+    request.Send();
+    EXPECT_TRUE(PumpUntil(
+        tw, [&] { return request.IsDone(); }, 10.0));
+    EXPECT_TRUE(request.IsNetworkError());
+    EXPECT_NE(request.Error().find("Timeout"), std::string::npos) << request.Error();
+    for (int c : fillers)
+        ::close(c);
+    ::close(listener);
 }
 
 TEST_F(HttpRequestTest, PostFormBodiesArriveEncoded) {
