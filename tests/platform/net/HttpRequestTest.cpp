@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -194,7 +195,10 @@ TEST(HttpTimeoutTest, AServerThatNeverAcceptsHitsTheConnectTimeout) {
     EXPECT_TRUE(PumpUntil(
         tw, [&] { return request.IsDone(); }, 10.0));
     EXPECT_TRUE(request.IsNetworkError());
-    EXPECT_NE(request.Error().find("Timeout"), std::string::npos) << request.Error();
+    std::string error = request.Error();
+    std::transform(error.begin(), error.end(), error.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    EXPECT_NE(error.find("timeout"), std::string::npos) << request.Error();
     for (int c : fillers)
         ::close(c);
     ::close(listener);
