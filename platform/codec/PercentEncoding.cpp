@@ -55,16 +55,4 @@ std::string PercentEncoding::Decode(std::string_view text) {
     return out;
 }
 
-std::string PercentEncoding::EncodeForm(const std::vector<std::pair<std::string, std::string>>& fields) {
-    std::string out;
-    for (const auto& [name, value] : fields) {
-        if (!out.empty())
-            out += '&';
-        out += Encode(name);
-        out += '=';
-        out += Encode(value);
-    }
-    return out;
-}
-
 }  // namespace cueplay::codec

@@ -2,8 +2,6 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 namespace cueplay::codec {
 
@@ -17,10 +15,6 @@ class PercentEncoding {
     // '%' followed by two hexadecimal digits (either case) becomes that byte; everything else is
     // kept as it is, '+' and malformed '%' sequences included. Never fails.
     static std::string Decode(std::string_view text);
-
-    // An application/x-www-form-urlencoded body: name=value pairs joined with '&', both sides
-    // percent-encoded as above (a space becomes %20, which every form parser accepts).
-    static std::string EncodeForm(const std::vector<std::pair<std::string, std::string>>& fields);
 };
 
 }  // namespace cueplay::codec

@@ -113,8 +113,6 @@ TEST(PercentEncodingTest, EncodesAllButUnreservedAndDecodesLeniently) {
     for (int i = 0; i < 256; ++i)
         all += static_cast<char>(i);
     EXPECT_EQ(PercentEncoding::Decode(PercentEncoding::Encode(all)), all);
-    EXPECT_EQ(PercentEncoding::EncodeForm({{"username", "ann"}, {"password", "p&ss=w rd"}}),
-              "username=ann&password=p%26ss%3Dw%20rd");
 }
 
 TEST(Utf8Test, ValidationFollowsRfc3629) {
