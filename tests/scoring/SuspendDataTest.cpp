@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 
 #include "platform/codec/Base64.h"
 #include "platform/codec/Gzip.h"
@@ -30,6 +30,20 @@ std::shared_ptr<AttemptData> Attempt(std::vector<bool> responses, float time) {
 // The stored text of a JSON document, as another writer might produce it.
 std::string Stored(const std::string& json, int level = 6) {
     return codec::PercentEncoding::Encode(codec::Base64::Encode(codec::Gzip::Compress(json, level)));
+}
+
+// Letters and digits, and '%' only in %2B, %2F and %3D.
+bool OnlyStoredAlphabet(const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            continue;
+        std::string escape = text.substr(i, 3);
+        if (c != '%' || (escape != "%2B" && escape != "%2F" && escape != "%3D"))
+            return false;
+        i += 2;
+    }
+    return !text.empty();
 }
 
 struct LoadCounter {
@@ -109,8 +123,10 @@ TEST(SuspendDataTest, SerializeWithoutARecordMakesTheDefaultCurrent) {
 }
 
 TEST(SuspendDataTest, StoredTextUsesOnlyLettersDigitsAndThreeEscapes) {
+    EXPECT_FALSE(OnlyStoredAlphabet("ab+c"));
+    EXPECT_FALSE(OnlyStoredAlphabet("ab%2"));
+    EXPECT_FALSE(OnlyStoredAlphabet("ab%20"));
     TestWorld tw;
-    const std::regex allowed("^([A-Za-z0-9]|%2B|%2F|%3D)+$");
     bool sawPlus = false, sawSlash = false, sawPad = false;
     for (int n = 1; n <= 120; ++n) {
         SuspendData::InitializeDefault();
@@ -123,7 +139,7 @@ TEST(SuspendDataTest, StoredTextUsesOnlyLettersDigitsAndThreeEscapes) {
         record.BestAttempt = Attempt(responses, n * 1.37f);
         record.LastAttempt = Attempt(responses, n * 0.71f);
         std::string text = SuspendData::Serialize();
-        ASSERT_TRUE(std::regex_match(text, allowed)) << text;
+        ASSERT_TRUE(OnlyStoredAlphabet(text)) << text;
         sawPlus |= text.find("%2B") != std::string::npos;
         sawSlash |= text.find("%2F") != std::string::npos;
         sawPad |= text.find("%3D") != std::string::npos;
