@@ -1,6 +1,7 @@
 #include "core/AppFocusController.h"
 
 #include "platform/engine/Log.h"
+#include "platform/web/PageBridge.h"
 
 namespace cueplay::core {
 
@@ -14,11 +15,22 @@ void AppFocusController::OnCreated() {
         else
             TabBlurred();
     });
+    // In the web build the page reports its tab being hidden or shown.
+    if (web::PageBridge* page = web::PageBridge::Instance()) {
+        _pageReceivers.push_back(
+            page->Register(PAGE_OBJECT_NAME, "TabBlurred", [this](const std::string&) { TabBlurred(); }));
+        _pageReceivers.push_back(
+            page->Register(PAGE_OBJECT_NAME, "TabFocused", [this](const std::string&) { TabFocused(); }));
+    }
 }
 
 void AppFocusController::OnDestroyed() {
     if (_focusSubscription)
         GetWorld().OnApplicationFocus.Unsubscribe(_focusSubscription);
+    if (web::PageBridge* page = web::PageBridge::Instance()) {
+        for (int id : _pageReceivers)
+            page->Unregister(id);
+    }
 }
 
 void AppFocusController::TabFocused() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/engine/Event.h"
 #include "platform/engine/SingleInstance.h"
 
@@ -11,6 +13,9 @@ namespace cueplay::core {
 class AppFocusController : public engine::SingleInstance<AppFocusController> {
   public:
     bool IsFocused() const { return _isFocused; }
+
+    // The name under which the hosting page addresses the tracker ("AppFocusController.TabBlurred").
+    static constexpr const char* PAGE_OBJECT_NAME = "AppFocusController";
 
     // Entry points for the hosting page (keep these names); also called for the window's reports.
     void TabFocused();
@@ -27,6 +32,7 @@ class AppFocusController : public engine::SingleInstance<AppFocusController> {
   private:
     bool _isFocused = true;
     int _focusSubscription = 0;
+    std::vector<int> _pageReceivers;
 };
 
 }  // namespace cueplay::core

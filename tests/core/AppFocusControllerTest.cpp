@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/AppFocusController.h"
+#include "platform/web/PageBridge.h"
 #include "tests/support/TestWorld.h"
 
 using namespace cueplay;
@@ -44,6 +45,27 @@ TEST(AppFocusControllerTest, WindowReportsFeedItAndRepeatsAreRaisedToo) {
     tw.World().OnApplicationFocus.Invoke(true);
     EXPECT_TRUE(focus->IsFocused());
     EXPECT_EQ(listener.events, "BBF");
+}
+
+TEST(AppFocusControllerTest, HostingPageReachesItByName) {
+    TestWorld tw;
+    web::PageBridge::SetInstance(std::make_unique<web::FakePageBridge>());
+    auto* focus = tw.World().CreateObject("Focus")->AddComponent<AppFocusController>();
+    Listener listener(*focus);
+    web::PageBridge::Instance()->Post("AppFocusController", "TabBlurred", "");
+    tw.Step();
+    EXPECT_FALSE(focus->IsFocused());
+    web::PageBridge::Instance()->Post("AppFocusController", "TabFocused", "");
+    tw.Step();
+    EXPECT_TRUE(focus->IsFocused());
+    EXPECT_EQ(listener.events, "BF");
+
+    // Once the tracker is gone its page entry points are gone too.
+    tw.World().Destroy(focus->GetObject());
+    tw.Step();
+    web::PageBridge::Instance()->Post("AppFocusController", "TabBlurred", "");
+    tw.Step();
+    EXPECT_EQ(listener.events, "BF");
 }
 
 TEST(AppFocusControllerTest, SecondTrackerRemovesItselfAndTheFirstKeepsItsSubscribers) {
