@@ -1,6 +1,7 @@
 // Suspend-data text form: time to encode and decode, and the stored length (SCORM 1.2 allows 4,096
-// characters in cmi.suspend_data) for attempts of various sizes. The responses follow a fixed
-// pseudo-random pattern with about 80% right answers, so the figures repeat from run to run.
+// characters in cmi.suspend_data) for attempts of various sizes. Arguments: questions per attempt,
+// and the share of right answers in percent (50 is the least compressible). The responses follow a
+// fixed pseudo-random pattern, so the figures repeat from run to run.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -15,28 +16,30 @@ using cueplay::scoring::SuspendDataFormat;
 
 namespace {
 
-std::shared_ptr<AttemptData> MakeAttempt(int questions, unsigned seed) {
+std::shared_ptr<AttemptData> MakeAttempt(int questions, int rightPercent, unsigned seed) {
     std::mt19937 random(seed);
     auto attempt = std::make_shared<AttemptData>(questions);
     for (int i = 0; i < questions; ++i)
-        attempt->RegisterResponse(random() % 5 != 0, i, false);
+        attempt->RegisterResponse(static_cast<int>(random() % 100) < rightPercent, i, false);
     attempt->GetScore();
     attempt->SetTime(static_cast<float>(questions) * 23.7f);
     return attempt;
 }
 
-SuspendData MakeRecord(int questions) {
+SuspendData MakeRecord(const benchmark::State& state) {
+    int questions = static_cast<int>(state.range(0));
+    int rightPercent = static_cast<int>(state.range(1));
     SuspendData record;
     record.Progress = 3;
     record.NumAttempts = 12;
     record.DateOfLastPass = 1766482301;
-    record.BestAttempt = MakeAttempt(questions, 1);
-    record.LastAttempt = MakeAttempt(questions, 2);
+    record.BestAttempt = MakeAttempt(questions, rightPercent, 1);
+    record.LastAttempt = MakeAttempt(questions, rightPercent, 2);
     return record;
 }
 
 void BM_Encode(benchmark::State& state) {
-    SuspendData record = MakeRecord(static_cast<int>(state.range(0)));
+    SuspendData record = MakeRecord(state);
     size_t length = 0;
     for (auto _ : state) {
         std::string text = SuspendDataFormat::Encode(record);
@@ -48,7 +51,7 @@ void BM_Encode(benchmark::State& state) {
 }
 
 void BM_Decode(benchmark::State& state) {
-    std::string text = SuspendDataFormat::Encode(MakeRecord(static_cast<int>(state.range(0))));
+    std::string text = SuspendDataFormat::Encode(MakeRecord(state));
     for (auto _ : state) {
         auto record = SuspendDataFormat::Decode(text);
         benchmark::DoNotOptimize(record);
@@ -58,6 +61,6 @@ void BM_Decode(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Encode)->Arg(10)->Arg(100)->Arg(500)->Arg(1000);
-BENCHMARK(BM_Decode)->Arg(10)->Arg(100)->Arg(500)->Arg(1000);
+BENCHMARK(BM_Encode)->ArgsProduct({{10, 100, 500, 1000}, {80, 50}});
+BENCHMARK(BM_Decode)->ArgsProduct({{10, 100, 500, 1000}, {80, 50}});
 BENCHMARK_MAIN();

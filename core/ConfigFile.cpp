@@ -1,5 +1,7 @@
 #include "core/ConfigFile.h"
 
+#include <cctype>
+
 #include "core/SimpleWebRequest.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/DataFolders.h"
