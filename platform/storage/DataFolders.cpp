@@ -29,10 +29,12 @@ fs::path Get(fs::path Overrides::*member) {
 }
 
 // A relative folder from the command line means relative to where the program was started,
-// whatever the working folder is later.
+// whatever the working folder is later. A read-only folder may also be an address (the web
+// build, a config served over HTTP), which is kept exactly as given.
 void Set(fs::path Overrides::*member, const fs::path& value) {
     std::error_code ec;
-    fs::path absolute = value.empty() ? value : fs::absolute(value, ec);
+    bool isAddress = value.native().find("://") != std::string::npos;
+    fs::path absolute = value.empty() || isAddress ? value : fs::absolute(value, ec);
     auto& s = State();
     std::lock_guard lock(s.mutex);
     s.*member = ec ? value : absolute;
