@@ -48,8 +48,9 @@ class SdlRenderer final : public Renderer {
 
     // The pixels drawn so far in this frame (call before EndFrame), RGBA top row first.
     bool ReadPixels(Texture& out, std::string& error);
-    // Writes a texture as PNG.
+    // Writes a texture as PNG, and reads one back (RGBA, top row first).
     static bool SavePng(const Texture& image, const std::string& path, std::string& error);
+    static bool LoadPng(const std::string& path, Texture& out, std::string& error);
     // The driver SDL chose ("software", "opengl", ...).
     std::string DriverName() const;
 
