@@ -148,10 +148,15 @@ int SdlRenderer::FingerIndex(long long sdlFinger, bool allocate) {
 }
 
 void SdlRenderer::ReleaseFinger(long long sdlFinger) {
-    _fingers.erase(sdlFinger);
+    // The number stays taken until the next poll: the lifted finger is still reported (as ended)
+    // in this frame, and a new finger must not share its number.
+    _liftedFingers.push_back(sdlFinger);
 }
 
 void SdlRenderer::Poll(engine::World& world) {
+    for (long long finger : _liftedFingers)
+        _fingers.erase(finger);
+    _liftedFingers.clear();
     auto size = OutputSize();
     world.Screen().width = size.x;
     world.Screen().height = size.y;

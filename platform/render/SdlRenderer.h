@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/render/Renderer.h"
 
@@ -78,6 +79,7 @@ class SdlRenderer final : public Renderer {
     std::unordered_map<std::string, TextEntry> _textCache;
     uint64_t _frame = 0;
     std::map<long long, int> _fingers;
+    std::vector<long long> _liftedFingers;
     std::string _keyScratch;
 };
 
