@@ -42,3 +42,6 @@ if(TARGET test_platform_media)
     # The streaming test serves a clip from a loopback HTTP server.
     target_link_libraries(test_platform_media PRIVATE PkgConfig::HTTPLIB)
 endif()
+if(TARGET bench_media_player)
+    target_compile_definitions(bench_media_player PRIVATE CUEPLAY_MEDIA_DIR="${CUEPLAY_MEDIA_DIR}")
+endif()

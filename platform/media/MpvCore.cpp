@@ -4,6 +4,7 @@
 #include <mpv/render.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -20,8 +21,34 @@ enum PropertyId : uint64_t {
     PROP_DURATION,
     PROP_EOF,
     PROP_FPS,
+    PROP_WIDTH,
+    PROP_HEIGHT,
+    PROP_IDLE,
 };
-constexpr uint64_t SEEK_REPLY = 100;
+
+// Replies to asynchronous requests carry their kind in the top bits and, below, the load (or seek)
+// they belong to, so that a reply arriving after a newer request is recognised as stale.
+enum ReplyKind : uint64_t {
+    REPLY_SET = 1,
+    REPLY_LOAD,
+    REPLY_SEEK,
+    REPLY_SEEK_TIME,
+    REPLY_DURATION,
+    REPLY_FPS,
+    REPLY_VID,
+    REPLY_WIDTH,
+    REPLY_HEIGHT,
+};
+constexpr int REPLY_SHIFT = 48;
+constexpr uint64_t Tag(ReplyKind kind, int64_t serial) {
+    return (static_cast<uint64_t>(kind) << REPLY_SHIFT) | static_cast<uint64_t>(serial);
+}
+constexpr ReplyKind KindOf(uint64_t tag) {
+    return static_cast<ReplyKind>(tag >> REPLY_SHIFT);
+}
+constexpr int64_t SerialOf(uint64_t tag) {
+    return static_cast<int64_t>(tag & ((uint64_t{1} << REPLY_SHIFT) - 1));
+}
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
@@ -123,6 +150,9 @@ MpvCore::MpvCore(bool audioOutput, std::shared_ptr<render::Texture> frame)
     mpv_observe_property(mpv, PROP_DURATION, "duration", MPV_FORMAT_DOUBLE);
     mpv_observe_property(mpv, PROP_EOF, "eof-reached", MPV_FORMAT_FLAG);
     mpv_observe_property(mpv, PROP_FPS, "container-fps", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(mpv, PROP_WIDTH, "dwidth", MPV_FORMAT_INT64);
+    mpv_observe_property(mpv, PROP_HEIGHT, "dheight", MPV_FORMAT_INT64);
+    mpv_observe_property(mpv, PROP_IDLE, "idle-active", MPV_FORMAT_FLAG);
 
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
@@ -134,21 +164,57 @@ MpvCore::MpvCore(bool audioOutput, std::shared_ptr<render::Texture> frame)
     }
 }
 
-MpvCore::~MpvCore() = default;
+MpvCore::~MpvCore() {
+    if (!_impl->mpv || !_impl->render)
+        return;
+    // Freeing the render context waits for mpv's video output to let go of it, and an output
+    // holding a frame nobody renders gives up only after a timeout. Stop the video and keep
+    // consuming frames until mpv is idle, so that the player goes away without that wait.
+    if (!_idle) {
+        const char* cmd[] = {"stop", nullptr};
+        mpv_command_async(_impl->mpv, Tag(REPLY_SET, 0), cmd);
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (!_idle && std::chrono::steady_clock::now() < deadline) {
+        mpv_event* event = mpv_wait_event(_impl->mpv, 0.002);
+        if (event->event_id == MPV_EVENT_IDLE)
+            break;
+        if (event->event_id == MPV_EVENT_PROPERTY_CHANGE && event->reply_userdata == PROP_IDLE) {
+            auto* prop = static_cast<const mpv_event_property*>(event->data);
+            _idle = prop->data && prop->format == MPV_FORMAT_FLAG && *static_cast<int*>(prop->data) != 0;
+        }
+        if (mpv_render_context_update(_impl->render) & MPV_RENDER_UPDATE_FRAME)
+            RenderScratch();
+    }
+}
 
 bool MpvCore::IsReady() const {
     return _initError.empty();
 }
 
+// Everything below talks to mpv asynchronously. A synchronous call made from the thread that
+// renders can wait for mpv's core while the core waits for that very thread to render, which
+// stalls both until mpv's 200 ms timeout.
+void MpvCore::SetProperty(const char* name, const char* value) {
+    if (IsReady())
+        mpv_set_property_async(_impl->mpv, Tag(REPLY_SET, 0), name, MPV_FORMAT_STRING, &value);
+}
+
 void MpvCore::ResetState() {
     _active = false;
+    _fileLoaded = false;
     _loaded = false;
+    _restartBeforeLoaded = false;
     _videoConfigured = false;
     _firstFrameSent = false;
     _seeking = false;
     _deferredSeek = false;
     _atEnd = false;
     _pendingSeekReplies = 0;
+    _metaReplies = 0;
+    _hasVideoTrack = true;
+    _containerWidth = 0;
+    _containerHeight = 0;
     _seekTarget = 0;
     _time = 0;
     _duration = 0;
@@ -171,13 +237,13 @@ void MpvCore::Load(std::string_view location, bool paused) {
         return;
     }
     std::string target(location);
-    mpv_set_property_string(_impl->mpv, "pause", paused ? "yes" : "no");
-    const char* cmd[] = {"loadfile", target.c_str(), "replace", nullptr};
-    if (mpv_command(_impl->mpv, cmd) < 0) {
-        _queued.push_back({Note::Failed, MediaErrorCode::LoadFailed, "libmpv refused to load " + target});
-        return;
-    }
+    SetProperty("pause", paused ? "yes" : "no");
     _expectedEntry = ++_loadCount;
+    const char* cmd[] = {"loadfile", target.c_str(), "replace", nullptr};
+    if (mpv_command_async(_impl->mpv, Tag(REPLY_LOAD, _loadCount), cmd) < 0) {
+        _expectedEntry = 0;
+        _queued.push_back({Note::Failed, MediaErrorCode::LoadFailed, "libmpv refused to load " + target});
+    }
 }
 
 void MpvCore::Stop() {
@@ -186,14 +252,13 @@ void MpvCore::Stop() {
     _expectedEntry = 0;
     if (IsReady()) {
         const char* cmd[] = {"stop", nullptr};
-        mpv_command(_impl->mpv, cmd);
+        mpv_command_async(_impl->mpv, Tag(REPLY_SET, 0), cmd);
     }
 }
 
 void MpvCore::SetPaused(bool paused) {
     _paused = paused;
-    if (IsReady())
-        mpv_set_property_string(_impl->mpv, "pause", paused ? "yes" : "no");
+    SetProperty("pause", paused ? "yes" : "no");
 }
 
 void MpvCore::Seek(double seconds) {
@@ -213,7 +278,8 @@ void MpvCore::Seek(double seconds) {
 void MpvCore::IssueSeek() {
     std::string value = std::to_string(_seekTarget);
     const char* cmd[] = {"seek", value.c_str(), "absolute+exact", nullptr};
-    if (mpv_command_async(_impl->mpv, SEEK_REPLY, cmd) < 0) {
+    ++_seekCount;
+    if (mpv_command_async(_impl->mpv, Tag(REPLY_SEEK, _loadCount), cmd) < 0) {
         _seeking = false;
         _queued.push_back({Note::SeekDone});
         return;
@@ -223,18 +289,16 @@ void MpvCore::IssueSeek() {
 
 void MpvCore::SetLooping(bool looping) {
     _looping = looping;
-    if (IsReady())
-        mpv_set_property_string(_impl->mpv, "loop-file", looping ? "inf" : "no");
+    SetProperty("loop-file", looping ? "inf" : "no");
 }
 
 void MpvCore::SetVolume(double percent) {
-    if (IsReady())
-        mpv_set_property(_impl->mpv, "volume", MPV_FORMAT_DOUBLE, &percent);
+    std::string value = std::to_string(percent);
+    SetProperty("volume", value.c_str());
 }
 
 void MpvCore::SetMuted(bool muted) {
-    if (IsReady())
-        mpv_set_property_string(_impl->mpv, "mute", muted ? "yes" : "no");
+    SetProperty("mute", muted ? "yes" : "no");
 }
 
 int64_t MpvCore::FrameIndex() const {
@@ -255,6 +319,8 @@ std::vector<MpvCore::Notice> MpvCore::Poll() {
         HandleEvent(event, out);
     }
     if (_impl->render && (mpv_render_context_update(_impl->render) & MPV_RENDER_UPDATE_FRAME))
+        _framePending = true;
+    if (_framePending)
         Render(out);
     return out;
 }
@@ -277,43 +343,50 @@ void MpvCore::HandleEvent(const void* raw, std::vector<Notice>& out) {
             break;
         }
         case MPV_EVENT_FILE_LOADED:
-            if (!_active)
+            if (!_active || _fileLoaded)
                 break;
-            _loaded = true;
-            mpv_get_property(_impl->mpv, "duration", MPV_FORMAT_DOUBLE, &_duration);
-            mpv_get_property(_impl->mpv, "container-fps", MPV_FORMAT_DOUBLE, &_fps);
-            {
-                char* vid = mpv_get_property_string(_impl->mpv, "vid");
-                bool noVideo = !vid || std::strcmp(vid, "no") == 0;
-                mpv_free(vid);
-                if (noVideo) {
-                    out.push_back({Note::Failed, MediaErrorCode::NoVideo, "the file has no video track"});
-                    Stop();
-                    break;
-                }
-            }
-            out.push_back({Note::Loaded});
-            if (_deferredSeek) {
-                _deferredSeek = false;
-                IssueSeek();
-            }
+            _fileLoaded = true;
+            _metaReplies = 5;
+            mpv_get_property_async(_impl->mpv, Tag(REPLY_DURATION, _loadCount), "duration",
+                                   MPV_FORMAT_DOUBLE);
+            mpv_get_property_async(_impl->mpv, Tag(REPLY_FPS, _loadCount), "container-fps",
+                                   MPV_FORMAT_DOUBLE);
+            mpv_get_property_async(_impl->mpv, Tag(REPLY_VID, _loadCount), "vid", MPV_FORMAT_STRING);
+            // The container's idea of the size: the display size is reported only after the first
+            // frame is shown, and mpv waits for that frame to be rendered.
+            mpv_get_property_async(_impl->mpv, Tag(REPLY_WIDTH, _loadCount), "width", MPV_FORMAT_INT64);
+            mpv_get_property_async(_impl->mpv, Tag(REPLY_HEIGHT, _loadCount), "height", MPV_FORMAT_INT64);
+            break;
+        case MPV_EVENT_GET_PROPERTY_REPLY:
+            HandlePropertyReply(event, out);
             break;
         case MPV_EVENT_VIDEO_RECONFIG:
-            if (_loaded)
+            if (_fileLoaded)
                 _videoConfigured = true;
             break;
         case MPV_EVENT_PLAYBACK_RESTART:
-            if (!_loaded)
+            if (!_fileLoaded)
                 break;
+            if (!_loaded) {
+                _restartBeforeLoaded = true;
+                break;
+            }
             if (_seeking && !_deferredSeek && _pendingSeekReplies == 0) {
-                _seeking = false;
-                mpv_get_property(_impl->mpv, "time-pos", MPV_FORMAT_DOUBLE, &_time);
-                out.push_back({Note::SeekDone});
+                // Where the seek landed, read in order after the restart.
+                mpv_get_property_async(_impl->mpv, Tag(REPLY_SEEK_TIME, _seekCount), "time-pos",
+                                       MPV_FORMAT_DOUBLE);
             }
             out.push_back({Note::Restarted});
             break;
-        case MPV_EVENT_COMMAND_REPLY:
-            if (event->reply_userdata == SEEK_REPLY && _pendingSeekReplies > 0) {
+        case MPV_EVENT_COMMAND_REPLY: {
+            int64_t serial = SerialOf(event->reply_userdata);
+            if (serial != _loadCount || _expectedEntry == 0)
+                break;
+            if (KindOf(event->reply_userdata) == REPLY_LOAD && event->error < 0) {
+                ResetState();
+                _expectedEntry = 0;
+                out.push_back({Note::Failed, MediaErrorCode::LoadFailed, mpv_error_string(event->error)});
+            } else if (KindOf(event->reply_userdata) == REPLY_SEEK && _pendingSeekReplies > 0) {
                 --_pendingSeekReplies;
                 // A seek mpv rejected will never restart playback; do not leave the caller waiting.
                 if (event->error < 0 && _pendingSeekReplies == 0 && _seeking) {
@@ -322,6 +395,7 @@ void MpvCore::HandleEvent(const void* raw, std::vector<Notice>& out) {
                 }
             }
             break;
+        }
         case MPV_EVENT_END_FILE: {
             auto* end = static_cast<const mpv_event_end_file*>(event->data);
             if (end->playlist_entry_id != _expectedEntry || _expectedEntry == 0)
@@ -342,35 +416,112 @@ void MpvCore::HandleEvent(const void* raw, std::vector<Notice>& out) {
             }
             break;
         }
-        case MPV_EVENT_PROPERTY_CHANGE: {
-            auto* prop = static_cast<const mpv_event_property*>(event->data);
-            if (!_active || !prop->data)
-                break;
-            if (event->reply_userdata == PROP_TIME && prop->format == MPV_FORMAT_DOUBLE) {
-                _time = *static_cast<double*>(prop->data);
-            } else if (event->reply_userdata == PROP_DURATION && prop->format == MPV_FORMAT_DOUBLE) {
-                _duration = *static_cast<double*>(prop->data);
-            } else if (event->reply_userdata == PROP_FPS && prop->format == MPV_FORMAT_DOUBLE) {
-                _fps = *static_cast<double*>(prop->data);
-            } else if (event->reply_userdata == PROP_EOF && prop->format == MPV_FORMAT_FLAG) {
-                bool atEnd = *static_cast<int*>(prop->data) != 0;
-                if (atEnd && !_atEnd && _loaded && !_seeking) {
-                    _atEnd = true;
-                    if (_duration > 0)
-                        _time = _duration;
-                    out.push_back({Note::EndReached});
-                } else if (!atEnd) {
-                    _atEnd = false;
-                }
-            }
+        case MPV_EVENT_PROPERTY_CHANGE:
+            HandlePropertyChange(event, out);
             break;
-        }
         default:
             break;
     }
 }
 
+void MpvCore::HandlePropertyReply(const void* raw, std::vector<Notice>& out) {
+    auto* event = static_cast<const mpv_event*>(raw);
+    auto* prop = static_cast<const mpv_event_property*>(event->data);
+    ReplyKind kind = KindOf(event->reply_userdata);
+    int64_t serial = SerialOf(event->reply_userdata);
+    bool ok = event->error >= 0 && prop && prop->data;
+    if (kind == REPLY_SEEK_TIME) {
+        if (serial != _seekCount || !_seeking || _pendingSeekReplies != 0)
+            return;
+        if (ok && prop->format == MPV_FORMAT_DOUBLE)
+            _time = *static_cast<double*>(prop->data);
+        _seeking = false;
+        out.push_back({Note::SeekDone});
+        return;
+    }
+    if (serial != _loadCount || !_fileLoaded || _loaded || _metaReplies == 0)
+        return;
+    if (ok && kind == REPLY_DURATION && prop->format == MPV_FORMAT_DOUBLE)
+        _duration = *static_cast<double*>(prop->data);
+    else if (ok && kind == REPLY_FPS && prop->format == MPV_FORMAT_DOUBLE)
+        _fps = *static_cast<double*>(prop->data);
+    else if (ok && kind == REPLY_WIDTH && prop->format == MPV_FORMAT_INT64)
+        _containerWidth = *static_cast<int64_t*>(prop->data);
+    else if (ok && kind == REPLY_HEIGHT && prop->format == MPV_FORMAT_INT64)
+        _containerHeight = *static_cast<int64_t*>(prop->data);
+    else if (kind == REPLY_VID)
+        _hasVideoTrack = ok && prop->format == MPV_FORMAT_STRING &&
+                         std::strcmp(*static_cast<char**>(prop->data), "no") != 0;
+    if (--_metaReplies > 0)
+        return;
+    if (!_hasVideoTrack) {
+        Stop();
+        out.push_back({Note::Failed, MediaErrorCode::NoVideo, "the file has no video track"});
+        return;
+    }
+    _loaded = true;
+    out.push_back({Note::Loaded});
+    if (_deferredSeek) {
+        _deferredSeek = false;
+        IssueSeek();
+    } else if (_restartBeforeLoaded) {
+        out.push_back({Note::Restarted});
+    }
+    _restartBeforeLoaded = false;
+}
+
+void MpvCore::HandlePropertyChange(const void* raw, std::vector<Notice>& out) {
+    auto* event = static_cast<const mpv_event*>(raw);
+    auto* prop = static_cast<const mpv_event_property*>(event->data);
+    if (event->reply_userdata == PROP_IDLE) {
+        _idle = prop->data && prop->format == MPV_FORMAT_FLAG && *static_cast<int*>(prop->data) != 0;
+        return;
+    }
+    if (event->reply_userdata == PROP_WIDTH || event->reply_userdata == PROP_HEIGHT) {
+        int64_t value =
+            prop->data && prop->format == MPV_FORMAT_INT64 ? *static_cast<int64_t*>(prop->data) : 0;
+        (event->reply_userdata == PROP_WIDTH ? _videoWidth : _videoHeight) = value;
+        return;
+    }
+    if (!_active || !prop->data)
+        return;
+    if (event->reply_userdata == PROP_TIME && prop->format == MPV_FORMAT_DOUBLE) {
+        _time = *static_cast<double*>(prop->data);
+    } else if (event->reply_userdata == PROP_DURATION && prop->format == MPV_FORMAT_DOUBLE) {
+        _duration = *static_cast<double*>(prop->data);
+    } else if (event->reply_userdata == PROP_FPS && prop->format == MPV_FORMAT_DOUBLE) {
+        _fps = *static_cast<double*>(prop->data);
+    } else if (event->reply_userdata == PROP_EOF && prop->format == MPV_FORMAT_FLAG) {
+        bool atEnd = *static_cast<int*>(prop->data) != 0;
+        if (atEnd && !_atEnd && _loaded && !_seeking) {
+            _atEnd = true;
+            if (_duration > 0)
+                _time = _duration;
+            out.push_back({Note::EndReached});
+        } else if (!atEnd) {
+            _atEnd = false;
+        }
+    }
+}
+
+void MpvCore::RenderScratch() {
+    int size[2] = {1, 1};
+    uint32_t scratch[16] = {};
+    size_t stride = 64;
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_SW_SIZE, size},      {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("rgb0")},
+        {MPV_RENDER_PARAM_SW_STRIDE, &stride}, {MPV_RENDER_PARAM_SW_POINTER, scratch},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    mpv_render_context_render(_impl->render, params);
+}
+
 void MpvCore::Render(std::vector<Notice>& out) {
+    int64_t width = _videoWidth > 0 ? _videoWidth : _containerWidth;
+    int64_t height = _videoHeight > 0 ? _videoHeight : _containerHeight;
+    if (_videoConfigured && (width <= 0 || height <= 0))
+        return;  // the size is on its way; the frame waits for it
+    _framePending = false;
     if (!_videoConfigured) {
         // Nothing of ours to show yet; mpv still expects its frame to be consumed.
         int size[2] = {1, 1};
@@ -384,15 +535,10 @@ void MpvCore::Render(std::vector<Notice>& out) {
         mpv_render_context_render(_impl->render, params);
         return;
     }
-    int64_t w = 0, h = 0;
-    mpv_get_property(_impl->mpv, "dwidth", MPV_FORMAT_INT64, &w);
-    mpv_get_property(_impl->mpv, "dheight", MPV_FORMAT_INT64, &h);
-    if (w <= 0 || h <= 0)
-        return;
-    if (_frame->Width() != w || _frame->Height() != h)
-        _frame->Resize(static_cast<int>(w), static_cast<int>(h));
-    int size[2] = {static_cast<int>(w), static_cast<int>(h)};
-    size_t stride = static_cast<size_t>(w) * 4;
+    if (_frame->Width() != width || _frame->Height() != height)
+        _frame->Resize(static_cast<int>(width), static_cast<int>(height));
+    int size[2] = {_frame->Width(), _frame->Height()};
+    size_t stride = static_cast<size_t>(_frame->Width()) * 4;
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_SW_SIZE, size},      {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("rgb0")},
         {MPV_RENDER_PARAM_SW_STRIDE, &stride}, {MPV_RENDER_PARAM_SW_POINTER, _frame->MutableData()},

@@ -78,7 +78,11 @@ class MpvCore {
   private:
     struct Impl;
     void HandleEvent(const void* event, std::vector<Notice>& out);
+    void HandlePropertyReply(const void* event, std::vector<Notice>& out);
+    void HandlePropertyChange(const void* event, std::vector<Notice>& out);
+    void SetProperty(const char* name, const char* value);
     void Render(std::vector<Notice>& out);
+    void RenderScratch();
     void ResetState();
     void IssueSeek();
 
@@ -88,9 +92,16 @@ class MpvCore {
     std::vector<Notice> _queued;  // refusals found before mpv was asked, delivered by the next Poll
     int64_t _loadCount = 0;       // mpv numbers playlist entries 1, 2, … per instance
     int64_t _expectedEntry = 0;
+    int64_t _seekCount = 0;
     int _pendingSeekReplies = 0;
+    int _metaReplies = 0;  // facts asked for when the file opened, still to come
     bool _active = false;  // mpv is working on the entry we loaded last
-    bool _loaded = false;
+    bool _fileLoaded = false;
+    bool _loaded = false;  // open and its facts known
+    bool _restartBeforeLoaded = false;
+    bool _hasVideoTrack = true;
+    bool _framePending = false;
+    bool _idle = false;
     bool _videoConfigured = false;
     bool _firstFrameSent = false;
     bool _paused = true;
@@ -102,6 +113,10 @@ class MpvCore {
     double _time = 0;
     double _duration = 0;
     double _fps = 0;
+    int64_t _containerWidth = 0;
+    int64_t _containerHeight = 0;
+    int64_t _videoWidth = 0;
+    int64_t _videoHeight = 0;
     uint64_t _renderedFrames = 0;
 };
 
