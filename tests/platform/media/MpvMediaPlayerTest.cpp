@@ -197,6 +197,9 @@ TEST_F(MpvMediaPlayerTest, PlaysAndSeeksAClipStreamedOverHttp) {
     player->OpenVideo("http://127.0.0.1:" + std::to_string(port) + "/clips/counter_2s.mp4", true);
     bool ready = PumpUntil(tw, [&] { return events.Has(MediaEventKind::FirstFrameReady); });
     bool started = ready && PumpUntil(tw, [&] { return player->CurrentTimeMs() > 200; });
+    // Paused, so that the position read after landing is the landing and not later playback.
+    if (started)
+        player->Pause();
     bool seeked = started && SeekAndWait(1500);
     double landed = player->CurrentTimeMs();
     server.stop();

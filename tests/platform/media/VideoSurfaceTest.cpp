@@ -16,6 +16,12 @@
 #include "platform/ui/UISystem.h"
 #include "tests/platform/media/MediaTestSupport.h"
 
+// fontconfig keeps its caches for the life of the process; under LeakSanitizer that reads as a
+// leak of every test that draws text-capable renderers.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace cueplay::media {
 namespace {
 
