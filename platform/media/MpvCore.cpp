@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/engine/Log.h"
+#include "platform/media/MediaBackend.h"
 
 namespace cueplay::media {
 namespace {
@@ -90,7 +91,25 @@ MediaErrorCode FromMpvError(int error) {
     }
 }
 
+// Software rendering of mpv's current frame into `pixels` (rgb0: red, green, blue, one unused byte).
+bool RenderInto(mpv_render_context* render, int width, int height, size_t stride, void* pixels) {
+    int size[2] = {width, height};
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_SW_SIZE, size},      {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("rgb0")},
+        {MPV_RENDER_PARAM_SW_STRIDE, &stride}, {MPV_RENDER_PARAM_SW_POINTER, pixels},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    return mpv_render_context_render(render, params) >= 0;
+}
+
 }  // namespace
+
+std::unique_ptr<MpvCore> MpvCore::ForPlayer(const char* who, std::shared_ptr<render::Texture> frame) {
+    auto core = std::make_unique<MpvCore>(MediaBackend::Current().AudioOutput, std::move(frame));
+    if (!core->IsReady())
+        engine::Log::Error(std::string(who) + ": " + core->InitError());
+    return core;
+}
 
 struct MpvCore::Impl {
     mpv_handle* mpv = nullptr;
@@ -505,15 +524,8 @@ void MpvCore::HandlePropertyChange(const void* raw, std::vector<Notice>& out) {
 }
 
 void MpvCore::RenderScratch() {
-    int size[2] = {1, 1};
     uint32_t scratch[16] = {};
-    size_t stride = 64;
-    mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_SW_SIZE, size},      {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("rgb0")},
-        {MPV_RENDER_PARAM_SW_STRIDE, &stride}, {MPV_RENDER_PARAM_SW_POINTER, scratch},
-        {MPV_RENDER_PARAM_INVALID, nullptr},
-    };
-    mpv_render_context_render(_impl->render, params);
+    RenderInto(_impl->render, 1, 1, 64, scratch);
 }
 
 void MpvCore::Render(std::vector<Notice>& out) {
@@ -537,14 +549,8 @@ void MpvCore::Render(std::vector<Notice>& out) {
     }
     if (_frame->Width() != width || _frame->Height() != height)
         _frame->Resize(static_cast<int>(width), static_cast<int>(height));
-    int size[2] = {_frame->Width(), _frame->Height()};
     size_t stride = static_cast<size_t>(_frame->Width()) * 4;
-    mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_SW_SIZE, size},      {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("rgb0")},
-        {MPV_RENDER_PARAM_SW_STRIDE, &stride}, {MPV_RENDER_PARAM_SW_POINTER, _frame->MutableData()},
-        {MPV_RENDER_PARAM_INVALID, nullptr},
-    };
-    if (mpv_render_context_render(_impl->render, params) < 0)
+    if (!RenderInto(_impl->render, _frame->Width(), _frame->Height(), stride, _frame->MutableData()))
         return;
     uint8_t* pixels = _frame->MutableData();
     const size_t bytes = _frame->ByteSize();

@@ -39,6 +39,9 @@ class MpvCore {
     // `frame` is the texture the pictures are rendered into (RGBA, alpha opaque).
     MpvCore(bool audioOutput, std::shared_ptr<render::Texture> frame);
     ~MpvCore();
+    // The core of a player component: audio as the world's MediaBackend says, a failure to set up
+    // logged under `who`.
+    static std::unique_ptr<MpvCore> ForPlayer(const char* who, std::shared_ptr<render::Texture> frame);
     MpvCore(const MpvCore&) = delete;
     MpvCore& operator=(const MpvCore&) = delete;
 

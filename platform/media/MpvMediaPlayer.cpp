@@ -2,7 +2,6 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
-#include "platform/media/MediaBackend.h"
 #include "platform/media/MpvCore.h"
 
 namespace cueplay::media {
@@ -14,9 +13,7 @@ MpvMediaPlayer::MpvMediaPlayer(const MpvMediaPlayer& other) : MediaPlayer(other)
 MpvMediaPlayer::~MpvMediaPlayer() = default;
 
 void MpvMediaPlayer::OnCreated() {
-    _core = std::make_unique<MpvCore>(MediaBackend::Current().AudioOutput, _frame);
-    if (!_core->IsReady())
-        engine::Log::Error("Media player: " + _core->InitError());
+    _core = MpvCore::ForPlayer("Media player", _frame);
     ApplyAudio();
     ApplyLooping();
     _stageId = GetWorld().AddStage(engine::FrameStage::Poll, [this] { Poll(); });

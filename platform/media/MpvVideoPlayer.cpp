@@ -2,7 +2,6 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
-#include "platform/media/MediaBackend.h"
 #include "platform/media/MpvCore.h"
 
 namespace cueplay::media {
@@ -14,9 +13,7 @@ MpvVideoPlayer::MpvVideoPlayer(const MpvVideoPlayer& other) : VideoPlayer(other)
 MpvVideoPlayer::~MpvVideoPlayer() = default;
 
 void MpvVideoPlayer::OnCreated() {
-    _core = std::make_unique<MpvCore>(MediaBackend::Current().AudioOutput, _frame);
-    if (!_core->IsReady())
-        engine::Log::Error("Video player: " + _core->InitError());
+    _core = MpvCore::ForPlayer("Video player", _frame);
     ApplyAudio();
     ApplyLooping();
     _stageId = GetWorld().AddStage(engine::FrameStage::Poll, [this] { Poll(); });
