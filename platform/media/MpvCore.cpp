@@ -4,6 +4,7 @@
 #include <mpv/render.h>
 #include <unistd.h>
 
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -41,6 +42,8 @@ enum ReplyKind : uint64_t {
     REPLY_HEIGHT,
 };
 constexpr int REPLY_SHIFT = 48;
+// The alpha byte of an RGBA pixel read as one native-endian word.
+constexpr uint32_t OPAQUE_ALPHA = std::endian::native == std::endian::little ? 0xFF000000u : 0x000000FFu;
 constexpr uint64_t Tag(ReplyKind kind, int64_t serial) {
     return (static_cast<uint64_t>(kind) << REPLY_SHIFT) | static_cast<uint64_t>(serial);
 }
@@ -145,6 +148,11 @@ MpvCore::MpvCore(bool audioOutput, std::shared_ptr<render::Texture> frame)
         {"vo", "libmpv"},
         {"ao", audioOutput ? "pulse,alsa,null" : "null"},
         {"hwdec", "no"},
+        // The frame is converted to RGB on the CPU every frame: swscale's fast path does that in
+        // about a fifth of the time zimg takes, and it is what keeps a 720p video near the cost of
+        // plain decoding.
+        {"sws-allow-zimg", "no"},
+        {"sws-fast", "yes"},
         // Exact seeks: a cue point lands on its frame, not on the keyframe before it.
         {"hr-seek", "yes"},
         // Hold the last frame at the end instead of unloading, so "finished" is a state.
@@ -552,10 +560,16 @@ void MpvCore::Render(std::vector<Notice>& out) {
     size_t stride = static_cast<size_t>(_frame->Width()) * 4;
     if (!RenderInto(_impl->render, _frame->Width(), _frame->Height(), stride, _frame->MutableData()))
         return;
+    // rgb0 leaves the fourth byte undefined; the texture is RGBA, so make every pixel opaque. Done
+    // a word at a time, which the compiler turns into wide stores.
     uint8_t* pixels = _frame->MutableData();
-    const size_t bytes = _frame->ByteSize();
-    for (size_t i = 3; i < bytes; i += 4)
-        pixels[i] = 255;
+    const size_t count = _frame->ByteSize() / 4;
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t word;
+        std::memcpy(&word, pixels + i * 4, 4);
+        word |= OPAQUE_ALPHA;
+        std::memcpy(pixels + i * 4, &word, 4);
+    }
     _frame->MarkChanged();
     ++_renderedFrames;
     if (!_firstFrameSent) {
