@@ -15,6 +15,7 @@ std::string LessonSection::ToString() const {
 
 void LessonSection::FinishParsing(const xml::Document& document) {
     size_t position = 0;
+    UnusedRandomNodesLine = 0;
     for (const xml::Element& element : document.Select("/LessonSection/RandomNodes")) {
         std::unique_ptr<RandomNodes> replacement = XMLUtils::DeserializeNode<RandomNodes>(element);
         size_t found = Nodes.size();
@@ -25,6 +26,7 @@ void LessonSection::FinishParsing(const xml::Document& document) {
             }
         }
         if (found == Nodes.size()) {
+            UnusedRandomNodesLine = element.Line();
             engine::Log::Error("No random node for random node list.");
             return;
         }

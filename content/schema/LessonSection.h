@@ -18,6 +18,9 @@ class LessonSection : public IParsable {
     std::string InstructionalVideo;
     std::vector<Node> Nodes;
     std::vector<ModuleBundleData> Bundles;
+    // Set by FinishParsing: the line of the first RandomNodes element that found no placeholder
+    // (and of those after it, none was used), 0 when every element was used.
+    int UnusedRandomNodesLine = 0;
 
     virtual std::string ToString() const;
     // Expands the Random placeholders with the RandomNodes elements, in order.

@@ -18,6 +18,7 @@ class NodeBase : public IParsable {
     std::vector<Image> Images;
     std::vector<Image> HitImages;
     std::vector<CuePoint> CuePoints;
+    int SourceLine = 0;  // of the root element
 
     virtual std::string ToString() const;
     void FinishParsing(const xml::Document& document) override { DoFinishParsing(document); }
@@ -28,6 +29,7 @@ class NodeBase : public IParsable {
         b.Wrapped("Images", "Image", Images);
         b.Wrapped("HitImages", "Image", HitImages);
         b.Wrapped("CuePoints", "CuePoint", CuePoints);
+        b.SourceLine(SourceLine);
     }
 
   protected:
