@@ -129,6 +129,7 @@ std::unique_ptr<T> LessonLinter::ReadStep(const std::string& path, const std::st
               "does not read as <" + std::string(T::XML_NAME) + ">: " + Detail(read.Error, read.Line));
         return nullptr;
     }
+    CheckImages(*read.Value, asset);
     return std::move(read.Value);
 }
 
@@ -275,7 +276,6 @@ void LessonLinter::LintPointAndClick(const Node& node, ActivityType kind) {
         return;
     s->ReadCorrectAnswers(*index);
     int root = s->SourceLine;
-    CheckImages(*s, asset);
 
     size_t questions = std::max<size_t>(1, s->CuePoints.size());
     if (kind == ActivityType::MultiChoicePointAndClick && s->CuePoints.size() > 1) {
@@ -351,7 +351,6 @@ void LessonLinter::LintDragAndDrop(const Node& node, ActivityType kind) {
         ReadStep<AnotherDragAndDrop>(node.path, LESSON_ASSET, node.SourceLine, asset);
     if (!s)
         return;
-    CheckImages(*s, asset);
     const XMLSchema::ColorMap& map = s->ColorMap;
     CheckAsset(map.Map, asset, map.SourceLine, "colour map");
     if (kind == ActivityType::PointAndHold) {
@@ -403,7 +402,6 @@ void LessonLinter::LintSlider(const Node& node) {
     std::unique_ptr<ImageSlider> s = ReadStep<ImageSlider>(node.path, LESSON_ASSET, node.SourceLine, asset);
     if (!s)
         return;
-    CheckImages(*s, asset);
     if (!s->Slider) {
         Error(asset, s->SourceLine, "a slider step needs its <Slider> record");
         return;
@@ -430,7 +428,6 @@ void LessonLinter::LintImageSwap(const Node& node) {
     std::unique_ptr<ImageSwap> s = ReadStep<ImageSwap>(node.path, LESSON_ASSET, node.SourceLine, asset);
     if (!s)
         return;
-    CheckImages(*s, asset);
     std::vector<int32_t> pictures;
     int line = s->SourceLine;
     if (s->UsesColorMap()) {
@@ -475,7 +472,6 @@ void LessonLinter::LintOrderSteps(const Node& node) {
     std::unique_ptr<OrderSteps> s = ReadStep<OrderSteps>(node.path, LESSON_ASSET, node.SourceLine, asset);
     if (!s)
         return;
-    CheckImages(*s, asset);
     if (s->Steps.empty())
         Error(asset, s->SourceLine, "an order-steps step needs at least one <Step>");
     for (size_t i = 0; i < s->Steps.size(); ++i)

@@ -38,13 +38,7 @@ class XMLUtils {
     // A new T bound from the element, which stands as the root of T.
     template <class T>
     static std::unique_ptr<T> DeserializeNode(const xml::Element& node) {
-        if (!node)
-            throw xml::XmlError("no element to read a <" + std::string(T::XML_NAME) + "> from", 0);
-        if (node.Name() != T::XML_NAME) {
-            throw xml::XmlError("expected the element <" + std::string(T::XML_NAME) + ">, found <" +
-                                    std::string(node.Name()) + ">",
-                                node.Line());
-        }
+        xml::ExpectName(node, T::XML_NAME);
         auto value = std::make_unique<T>();
         xml::Binder binder(node);
         value->Bind(binder);

@@ -109,14 +109,21 @@ class Binder {
     Element _element;
 };
 
+// Throws unless the element is named `name`: a record bound as a root must be named after it.
+inline void ExpectName(const Element& element, std::string_view name) {
+    if (!element)
+        throw XmlError("no element to read a <" + std::string(name) + "> from", 0);
+    if (element.Name() != name) {
+        throw XmlError(
+            "expected the element <" + std::string(name) + ">, found <" + std::string(element.Name()) + ">",
+            element.Line());
+    }
+}
+
 // Binds an element that stands for a whole record of type T, checking that it is named after it.
 template <Bindable T>
 T BindElement(const Element& element) {
-    if (element.Name() != T::XML_NAME) {
-        throw XmlError("expected the element <" + std::string(T::XML_NAME) + ">, found <" +
-                           std::string(element.Name()) + ">",
-                       element.Line());
-    }
+    ExpectName(element, T::XML_NAME);
     return Binder::Read<T>(element);
 }
 
