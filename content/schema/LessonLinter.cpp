@@ -306,7 +306,7 @@ void LessonLinter::LintPointAndClick(const Node& node, ActivityType kind) {
     for (const AnotherPointAndClick::Choices& choices : s->ChoicesList) {
         for (const AnotherPointAndClick::Choice& choice : choices.Options) {
             offered.insert(choice.name);
-            if (choices.UsesImageButtons() && !choices.UsesVideoButtons())
+            if (choices.UsesImageButtons())
                 CheckIndex(choice.ImageContent, s->Images, "<Images>", asset, choice.SourceLine,
                            "image button " + Quote(choice.name) + " shows image");
         }

@@ -4,11 +4,23 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/engine/World.h"
+
 namespace cueplay::XMLSchema {
 
 namespace {
 
-const ISkinTextColors* g_skin = nullptr;
+// The skin belongs to the running world, so a world that ends takes its skin with it; tools that
+// read lessons without a world (lint) keep theirs here.
+struct SkinSlot {
+    const ISkinTextColors* Skin = nullptr;
+};
+SkinSlot g_noWorldSkin;
+
+SkinSlot& CurrentSkinSlot() {
+    engine::World* world = engine::World::Current();
+    return world ? world->Service<SkinSlot>() : g_noWorldSkin;
+}
 
 bool IsLineSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r';
@@ -169,7 +181,8 @@ std::string XMLUtils::ColorToHex(const engine::Color& color) {
 std::string XMLUtils::ParseColorTags(std::string_view text) {
     if (text.find(TOKEN_ALT_TEXT_COLOR) == std::string_view::npos)
         return std::string(text);
-    engine::Color color = g_skin ? g_skin->AltTextColor() : engine::Color::White();
+    const ISkinTextColors* skin = Skin();
+    engine::Color color = skin ? skin->AltTextColor() : engine::Color::White();
     return ReplaceAll(text, TOKEN_ALT_TEXT_COLOR, ColorToHex(color));
 }
 
@@ -186,11 +199,11 @@ std::string XMLUtils::ParseModuleType(std::string_view text, std::string_view mo
 }
 
 void XMLUtils::SetSkin(const ISkinTextColors* skin) {
-    g_skin = skin;
+    CurrentSkinSlot().Skin = skin;
 }
 
 const ISkinTextColors* XMLUtils::Skin() {
-    return g_skin;
+    return CurrentSkinSlot().Skin;
 }
 
 }  // namespace cueplay::XMLSchema

@@ -60,8 +60,8 @@ class XMLUtils {
     // "#RRGGBB" of a colour, alpha dropped.
     static std::string ColorToHex(const engine::Color& color);
 
-    // The skin whose AltTextColor the colour token takes; none gives white. The skin clears it
-    // (SetSkin(nullptr)) before it goes away.
+    // The skin whose AltTextColor the colour token takes; none gives white. It is held by the running
+    // world (and cleared with it); a skin that goes away before its world clears it with nullptr.
     static void SetSkin(const ISkinTextColors* skin);
     static const ISkinTextColors* Skin();
 };

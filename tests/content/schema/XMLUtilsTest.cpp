@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/schema/XMLUtils.h"
+#include "tests/support/TestWorld.h"
 
 using cueplay::XMLSchema::ISkinTextColors;
 using cueplay::XMLSchema::XMLUtils;
@@ -39,7 +40,20 @@ TEST(XMLUtilsTest, TheColourTokenTakesTheSkinsAltTextColour) {
     XMLUtils::SetSkin(&half);
     EXPECT_EQ(XMLUtils::ParseColorTags("__ALT_TEXT_COLOR__"), "#8001FE");
     XMLUtils::SetSkin(nullptr);
+    EXPECT_EQ(XMLUtils::ParseColorTags("__ALT_TEXT_COLOR__"), "#FFFFFF");
     EXPECT_EQ(XMLUtils::ParseColorTags("no token here"), "no token here");
+}
+
+TEST(XMLUtilsTest, TheSkinEndsWithItsWorld) {
+    FixedColor green({0.0f, 1.0f, 0.0f, 1.0f});
+    {
+        cueplay::testing::TestWorld tw;
+        XMLUtils::SetSkin(&green);
+        EXPECT_EQ(XMLUtils::ParseColorTags("__ALT_TEXT_COLOR__"), "#00FF00");
+    }
+    cueplay::testing::TestWorld next;
+    EXPECT_EQ(XMLUtils::Skin(), nullptr);
+    EXPECT_EQ(XMLUtils::ParseColorTags("__ALT_TEXT_COLOR__"), "#FFFFFF");
 }
 
 struct TokenCase {
