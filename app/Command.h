@@ -22,6 +22,7 @@ struct Command {
 const std::vector<Command>& Commands();
 
 int RunPlay(const std::vector<std::string>& args);
+int RunPack(const std::vector<std::string>& args);
 int RunLint(const std::vector<std::string>& args);
 
 }  // namespace cueplay::app
