@@ -1,10 +1,12 @@
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "app/Command.h"
+#include "content/schema/BundleContentSource.h"
 #include "content/schema/FolderContentSource.h"
 #include "content/schema/LessonLinter.h"
 
@@ -21,7 +23,8 @@ void PrintLintHelp() {
         "are named but missing, image indices out of range, questions a video reaches without the\n"
         "entries the activity reads, unknown node types and unexpanded placeholders.\n"
         "\n"
-        "PATH is a folder holding the module's files as they go into a bundle.\n"
+        "PATH is a content bundle (as 'cueplay pack' makes it) or a folder holding the module's\n"
+        "files as they go into one.\n"
         "\n"
         "Options:\n"
         "  --type T     read as a module of type T (as the catalogue's ModuleType gives it);\n"
@@ -79,22 +82,27 @@ int RunLint(const std::vector<std::string>& args) {
                      "variants for an untyped module)\n");
 
     std::error_code ec;
-    if (!std::filesystem::is_directory(path, ec)) {
-        if (std::filesystem::exists(path, ec))
-            std::fprintf(stderr, "cueplay lint: '%s' is not a folder; lint reads a module folder\n",
+    std::unique_ptr<XMLSchema::IContentSource> source;
+    if (std::filesystem::is_directory(path, ec)) {
+        source = std::make_unique<XMLSchema::FolderContentSource>(path);
+    } else if (std::filesystem::exists(path, ec)) {
+        source = XMLSchema::BundleContentSource::Open(path);
+        if (!source) {
+            std::fprintf(stderr, "cueplay lint: '%s' is neither a folder nor a content bundle\n",
                          path.c_str());
-        else
-            std::fprintf(stderr, "cueplay lint: '%s' does not exist\n", path.c_str());
+            return EXIT_FAILURE_;
+        }
+    } else {
+        std::fprintf(stderr, "cueplay lint: '%s' does not exist\n", path.c_str());
         return EXIT_FAILURE_;
     }
-    XMLSchema::FolderContentSource source(path);
-    XMLSchema::LessonLinter linter(source, moduleType, moduleRegion);
+    XMLSchema::LessonLinter linter(*source, moduleType, moduleRegion);
     std::vector<XMLSchema::LintProblem> problems = linter.Run();
 
     int errors = 0;
     int warnings = 0;
     for (const XMLSchema::LintProblem& p : problems) {
-        std::string where = source.Describe(p.Asset);
+        std::string where = source->Describe(p.Asset);
         if (p.Line > 0)
             where += ":" + std::to_string(p.Line);
         std::printf("%s: %s: %s\n", where.c_str(), LevelName(p.Level), p.Message.c_str());

@@ -1,7 +1,10 @@
 #include "content/schema/LessonLinter.h"
 
 #include <algorithm>
+#include <cctype>
 #include <set>
+
+#include "platform/bundle/ImageDecoder.h"
 
 namespace cueplay::XMLSchema {
 
@@ -133,15 +136,69 @@ std::unique_ptr<T> LessonLinter::ReadStep(const std::string& path, const std::st
     return std::move(read.Value);
 }
 
-void LessonLinter::CheckAsset(const std::string& path, const std::string& asset, int line,
-                              const std::string& what) {
+const LessonLinter::ImageCheck* LessonLinter::CheckImageAsset(const std::string& path,
+                                                              const std::string& asset, int line,
+                                                              const std::string& what, bool colorMap) {
     if (XMLUtils::IsBlank(path)) {
         Error(asset, line, what + " is blank");
-        return;
+        return nullptr;
     }
     std::string name = AssetName(path);
-    if (!_source.Contains(name))
-        Error(asset, line, what + " " + Quote(path) + " is missing (no asset " + Quote(name) + ")");
+    auto [it, fresh] = _images.try_emplace(name);
+    ImageCheck& check = it->second;
+    // Photos are only decoded; the colour set is built for the images that serve as colour maps.
+    if (fresh || (check.Loads && colorMap && !check.HasColors)) {
+        std::optional<std::string> bytes = _source.LoadText(name);
+        std::string error;
+        std::shared_ptr<render::Texture> texture =
+            bytes ? bundle::ImageDecoder::Decode(*bytes, name, error) : nullptr;
+        check.Loads = texture != nullptr;
+        if (!bytes)
+            check.Problem = "is missing (no asset " + Quote(name) + ")";
+        else if (!texture)
+            check.Problem = "does not load: " + error;
+        else if (colorMap)
+            ReadColors(*texture, check);
+    }
+    if (!check.Loads) {
+        Error(asset, line, what + " " + Quote(path) + " " + check.Problem);
+        return nullptr;
+    }
+    return &check;
+}
+
+void LessonLinter::ReadColors(const render::Texture& texture, ImageCheck& check) {
+    check.HasColors = true;
+    const uint8_t* px = texture.Data();
+    for (size_t i = 0; i + 3 < texture.ByteSize(); i += 4) {
+        bool clear = px[i + 3] == 0;
+        check.Colors.insert(clear ? 0u : (uint32_t(px[i]) << 16 | uint32_t(px[i + 1]) << 8 | px[i + 2]));
+    }
+    // Positions outside the map read as black.
+    check.Colors.insert(0u);
+}
+
+void LessonLinter::CheckRegionColor(const std::string& color, const ImageCheck* map,
+                                    const std::string& mapPath, const std::string& asset, int line,
+                                    const std::string& what) {
+    size_t first = color.find_first_not_of(" \t\r\n");
+    size_t last = color.find_last_not_of(" \t\r\n");
+    std::string text = first == std::string::npos ? std::string() : color.substr(first, last - first + 1);
+    bool wellFormed = text.size() == 8 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') &&
+                      std::all_of(text.begin() + 2, text.end(),
+                                  [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    if (!wellFormed) {
+        Error(asset, line,
+              what + " colour " + Quote(color) + " is not written 0xRRGGBB, so it matches no pixel");
+        return;
+    }
+    if (!map)
+        return;
+    uint32_t rgb = static_cast<uint32_t>(std::stoul(text.substr(2), nullptr, 16));
+    if (!map->Colors.count(rgb))
+        Error(asset, line,
+              what + " colour " + Quote(color) + " appears nowhere in colour map " + Quote(mapPath) +
+                  ", so no pointer can hit it");
 }
 
 void LessonLinter::CheckImages(const NodeBase& step, const std::string& asset) {
@@ -149,7 +206,7 @@ void LessonLinter::CheckImages(const NodeBase& step, const std::string& asset) {
     for (const auto* list : {&step.Images, &step.HitImages}) {
         for (const Image& image : *list) {
             if (!XMLUtils::IsBlank(image.path))
-                CheckAsset(image.path, asset, image.SourceLine, "image");
+                CheckImageAsset(image.path, asset, image.SourceLine, "image");
         }
     }
 }
@@ -175,6 +232,7 @@ int LessonLinter::QuestionLine(const NodeBase& step, size_t question, int rootLi
 
 std::vector<LintProblem> LessonLinter::Run() {
     _problems.clear();
+    _images.clear();
     _documentsRead = 0;
     _logs = std::make_unique<engine::LogCapture>(true);
 
@@ -320,14 +378,17 @@ void LessonLinter::LintPointAndClick(const Node& node, ActivityType kind) {
         }
     }
     for (const AnotherPointAndClick::ColorMap& map : s->ColorMaps) {
-        CheckAsset(map.Map, asset, map.SourceLine, "colour map");
+        const ImageCheck* image = CheckImageAsset(map.Map, asset, map.SourceLine, "colour map", true);
         for (const AnotherPointAndClick::Structure& structure : map.Structures) {
             offered.insert(structure.name);
+            if (!buttons)
+                CheckRegionColor(structure.Color, image, map.Map, asset, structure.SourceLine,
+                                 "region " + Quote(structure.name));
             if (kind == ActivityType::MultiChoicePointAndClick) {
                 CheckIndex(structure.HiddenImage, s->Images, "<Images>", asset, structure.SourceLine,
                            "region " + Quote(structure.name) + " answer image");
                 if (!XMLUtils::IsBlank(structure.imgOnSelect))
-                    CheckAsset(structure.imgOnSelect, asset, structure.SourceLine, "selection image");
+                    CheckImageAsset(structure.imgOnSelect, asset, structure.SourceLine, "selection image");
             } else if (structure.HiddenImage < 0 ||
                        static_cast<size_t>(structure.HiddenImage) >= std::max<size_t>(1, s->Images.size())) {
                 Warning(asset, structure.SourceLine,
@@ -352,7 +413,13 @@ void LessonLinter::LintDragAndDrop(const Node& node, ActivityType kind) {
     if (!s)
         return;
     const XMLSchema::ColorMap& map = s->ColorMap;
-    CheckAsset(map.Map, asset, map.SourceLine, "colour map");
+    const ImageCheck* image = CheckImageAsset(map.Map, asset, map.SourceLine, "colour map", true);
+    // Point-and-hold reads the first area's colour only; the drag kinds one area per target.
+    size_t colored =
+        kind == ActivityType::PointAndHold ? std::min<size_t>(1, map.Areas.size()) : map.Areas.size();
+    for (size_t i = 0; i < colored; ++i)
+        CheckRegionColor(map.Areas[i].Color, image, map.Map, asset, map.Areas[i].SourceLine,
+                         "area " + std::to_string(i));
     if (kind == ActivityType::PointAndHold) {
         if (s->Images.empty())
             Error(asset, map.SourceLine, "a point-and-hold step needs at least one image in <Images>");
@@ -420,7 +487,7 @@ void LessonLinter::LintSlider(const Node& node) {
         Warning(asset, slider.SourceLine,
                 "orientation " + Quote(slider.orientation) + " is neither \"horizontal\" nor \"vertical\"");
     if (!XMLUtils::IsBlank(slider.BackgroundImage))
-        CheckAsset(slider.BackgroundImage, asset, slider.SourceLine, "background image");
+        CheckImageAsset(slider.BackgroundImage, asset, slider.SourceLine, "background image");
 }
 
 void LessonLinter::LintImageSwap(const Node& node) {
@@ -432,8 +499,12 @@ void LessonLinter::LintImageSwap(const Node& node) {
     int line = s->SourceLine;
     if (s->UsesColorMap()) {
         if (s->InteractiveMap) {
-            CheckAsset(s->InteractiveMap->Map, asset, s->InteractiveMap->SourceLine, "colour map");
-            line = s->InteractiveMap->SourceLine;
+            const ImageSwap::ColorMap& map = *s->InteractiveMap;
+            const ImageCheck* image = CheckImageAsset(map.Map, asset, map.SourceLine, "colour map", true);
+            for (size_t i = 0; i < map.Areas.size(); ++i)
+                CheckRegionColor(map.Areas[i].Color, image, map.Map, asset, map.Areas[i].SourceLine,
+                                 "area " + std::to_string(i));
+            line = map.SourceLine;
         }
         for (size_t i = 0; i < s->HitAreas.size(); ++i) {
             const ImageSwap::HitArea& slot = s->HitAreas[i];

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "content/schema/OrderSteps.h"
 #include "content/schema/SchemaReader.h"
 #include "platform/engine/Log.h"
+#include "platform/render/Texture.h"
 
 namespace cueplay::XMLSchema {
 
@@ -55,7 +58,19 @@ class LessonLinter {
     std::unique_ptr<T> ReadStep(const std::string& path, const std::string& fromAsset, int fromLine,
                                 std::string& asset);
 
-    void CheckAsset(const std::string& path, const std::string& asset, int line, const std::string& what);
+    // An image the player loads from the bundle: present and decodable as PNG or JPEG.
+    struct ImageCheck {
+        bool Loads = false;
+        bool HasColors = false;
+        std::string Problem;        // why it does not load, as told at every reference
+        std::set<uint32_t> Colors;  // 0xRRGGBB of every pixel (transparent ones read as black)
+    };
+    const ImageCheck* CheckImageAsset(const std::string& path, const std::string& asset, int line,
+                                      const std::string& what, bool colorMap = false);
+    static void ReadColors(const render::Texture& texture, ImageCheck& check);
+    // A region colour must be written 0xRRGGBB and stand in its colour map, or no pointer can hit it.
+    void CheckRegionColor(const std::string& color, const ImageCheck* map, const std::string& mapPath,
+                          const std::string& asset, int line, const std::string& what);
     void CheckImages(const NodeBase& step, const std::string& asset);
     // Whether `index` addresses a non-blank entry of an image list; reports it otherwise.
     bool CheckIndex(int32_t index, const std::vector<Image>& list, const std::string& listName,
@@ -75,6 +90,7 @@ class LessonLinter {
     std::vector<LintProblem> _problems;
     std::unique_ptr<engine::LogCapture> _logs;
     int _documentsRead = 0;
+    std::map<std::string, ImageCheck> _images;  // by asset name
 };
 
 }  // namespace cueplay::XMLSchema

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "content/schema/BundleContentSource.h"
 #include "content/schema/FolderContentSource.h"
 #include "content/schema/LessonLinter.h"
+#include "platform/bundle/BundleWriter.h"
 #include "tests/content/schema/Fixture.h"
 
 using namespace cueplay::XMLSchema;
@@ -36,6 +38,9 @@ class LessonCopy {
         size_t at = text.find(from);
         ASSERT_NE(at, std::string::npos) << from << " not in " << asset;
         text.replace(at, from.size(), to);
+        std::ofstream(_dir / asset, std::ios::binary) << text;
+    }
+    void Write(const std::string& asset, const std::string& text) {
         std::ofstream(_dir / asset, std::ios::binary) << text;
     }
     void Remove(const std::string& asset) { ASSERT_TRUE(fs::remove(_dir / asset)) << asset; }
@@ -180,6 +185,21 @@ TEST(LessonLinterTest, EachKindOfDamageIsReportedWithItsFileAndLine) {
              c.Replace("set_pressure.xml", "correctEndSliderValue=\"2\"", "correctEndSliderValue=\"4\"");
          },
          "set_pressure.xml", 9, "correctEndSliderValue 4 is not an index of <Images> (4 entries)"},
+        {"a region colour missing from its map",
+         [](LessonCopy& c) {
+             c.Replace("find_inlet_pac.xml", "<Color>0x0000ff</Color>", "<Color>0x0000fe</Color>");
+         },
+         "find_inlet_pac.xml", 43,
+         "region 'Housing' colour '0x0000fe' appears nowhere in colour map 'maps/inlet_map.png'"},
+        {"a target colour written without 0x",
+         [](LessonCopy& c) {
+             c.Replace("fit_parts.xml", "<Color>0xff0000</Color>", "<Color>#ff0000</Color>");
+         },
+         "fit_parts.xml", 50, "area 0 colour '#ff0000' is not written 0xRRGGBB"},
+        {"an image that does not load", [](LessonCopy& c) { c.Write("dial_2.png", "not a picture"); },
+         "set_pressure.xml", 6, "image 'images/dial_2.png' does not load: not a PNG or JPEG image"},
+        {"the same missing image is told at each reference", [](LessonCopy& c) { c.Remove("dial_2.png"); },
+         "prime.xml", 9, "image 'images/dial_2.png' is missing"},
         {"malformed XML", [](LessonCopy& c) { c.Replace("startup_order.xml", "</Steps>", "</Step>"); },
          "startup_order.xml", 21, "malformed XML"},
         {"a block that spans a line break",
@@ -197,6 +217,25 @@ TEST(LessonLinterTest, EachKindOfDamageIsReportedWithItsFileAndLine) {
                                           : LintProblem::Severity::Error;
         EXPECT_TRUE(Has(problems, c.asset, c.line, c.message, level)) << c.name << ":\n" << Dump(problems);
     }
+}
+
+TEST(LessonLinterTest, ABundleIsLintedLikeItsFolder) {
+    LessonCopy copy;
+    copy.Remove("gauge_map.png");
+    fs::path file = copy.Dir().string() + ".bundle";
+    cueplay::bundle::PackResult packed = cueplay::bundle::BundleWriter::Pack(copy.Dir(), file, "pumpbasics");
+    ASSERT_TRUE(packed.Ok) << packed.Error;
+    std::unique_ptr<BundleContentSource> source = BundleContentSource::Open(file);
+    ASSERT_TRUE(source);
+    LessonLinter linter(*source, "Pump", "EU");
+    std::vector<LintProblem> problems = linter.Run();
+    ASSERT_EQ(problems.size(), 1u) << Dump(problems);
+    EXPECT_TRUE(Has(problems, "select_gauges_pac.xml", 17, "colour map 'maps/gauge_map.png' is missing"))
+        << Dump(problems);
+    EXPECT_EQ(source->Describe("x.xml"), file.string() + ":x.xml");
+    EXPECT_EQ(linter.DocumentsRead(), 17);
+    source.reset();
+    fs::remove(file);
 }
 
 TEST(LessonLinterTest, AFolderWithoutALessonSaysSo) {
