@@ -22,5 +22,6 @@ struct Command {
 const std::vector<Command>& Commands();
 
 int RunPlay(const std::vector<std::string>& args);
+int RunServe(const std::vector<std::string>& args);
 
 }  // namespace cueplay::app
