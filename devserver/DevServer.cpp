@@ -227,7 +227,9 @@ bool DevServer::Start(std::string& error) {
     impl.http.Get(".*", handler);
     impl.http.Post(".*", handler);
     impl.http.set_payload_max_length(MAX_BODY);
-    impl.http.set_keep_alive_timeout(2);
+    // A connection held open would keep Stop() waiting until it idles out; over loopback a new
+    // connection per request costs next to nothing.
+    impl.http.set_keep_alive_max_count(1);
 
     int port = impl.options.Port;
     bool bound = port == 0 ? (port = impl.http.bind_to_any_port(impl.options.BindAddress)) > 0

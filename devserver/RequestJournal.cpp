@@ -1,5 +1,7 @@
 #include "devserver/RequestJournal.h"
 
+#include <cctype>
+
 #include "devserver/MoodleFormat.h"
 
 namespace cueplay::devserver {
@@ -47,7 +49,11 @@ const std::string* JournalEntry::Param(std::string_view name) const {
 }
 
 bool RequestJournal::IsSecret(std::string_view name) {
-    return name == "password" || name == "wstoken" || name == "token" || name == "privatetoken";
+    // By base name and whatever the letter case, so "password[0]" or "Password" is hidden too.
+    std::string base(name.substr(0, name.find('[')));
+    for (auto& c : base)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return base == "password" || base == "wstoken" || base == "token" || base == "privatetoken";
 }
 
 void RequestJournal::Record(JournalEntry entry) {

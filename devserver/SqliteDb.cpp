@@ -1,6 +1,8 @@
 #include "devserver/SqliteDb.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace cueplay::devserver {
 
@@ -81,6 +83,13 @@ SqliteDb::~SqliteDb() {
 
 bool SqliteDb::Open(const std::string& path, std::string& error) {
     Close();
+    // The file holds password hashes: readable by its owner only. SQLite gives its journal files
+    // the same permissions.
+    if (path != ":memory:" && !path.empty()) {
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            ::close(fd);
+    }
     int rc = sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         error = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(rc);
