@@ -57,30 +57,6 @@ std::string Credentials::Hex(const Bytes& bytes) {
     return out;
 }
 
-Bytes Credentials::FromHex(std::string_view hex) {
-    auto nibble = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
-    if (hex.size() % 2 != 0)
-        return {};
-    Bytes out;
-    out.reserve(hex.size() / 2);
-    for (size_t i = 0; i < hex.size(); i += 2) {
-        int hi = nibble(hex[i]);
-        int lo = nibble(hex[i + 1]);
-        if (hi < 0 || lo < 0)
-            return {};
-        out.push_back(static_cast<unsigned char>(hi * 16 + lo));
-    }
-    return out;
-}
-
 std::string Credentials::NewToken() {
     return Hex(RandomBytes(TOKEN_SIZE));
 }

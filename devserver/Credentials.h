@@ -26,7 +26,6 @@ class Credentials {
     static Bytes Sha256(std::string_view data);
     static bool ConstantTimeEquals(const Bytes& a, const Bytes& b);
     static std::string Hex(const Bytes& bytes);
-    static Bytes FromHex(std::string_view hex);  // empty when not valid hexadecimal
 
     // A new token, as text.
     static std::string NewToken();
@@ -34,6 +33,9 @@ class Credentials {
     // XOR with a key derived from the password: seals a token so that the database alone does not
     // reveal it, yet the same login can hand it out again. The same call unseals.
     static Bytes Seal(const Bytes& data, std::string_view password, const Bytes& salt, int iterations);
+    static Bytes Seal(std::string_view text, std::string_view password, const Bytes& salt, int iterations) {
+        return Seal(Bytes(text.begin(), text.end()), password, salt, iterations);
+    }
 };
 
 }  // namespace cueplay::devserver

@@ -132,18 +132,14 @@ std::optional<UserRecord> MoodleStore::UserById(std::int64_t id) {
     std::lock_guard lock(_mutex);
     auto s = _db.Prepare((std::string("SELECT ") + USER_COLUMNS + " FROM users WHERE id = ?").c_str());
     s.Bind(1, id);
-    if (!s.Step())
-        return std::nullopt;
-    return ReadUser(s);
+    return s.Step() ? std::optional<UserRecord>(ReadUser(s)) : std::nullopt;
 }
 
 std::optional<UserRecord> MoodleStore::UserByName(std::string_view username) {
     std::lock_guard lock(_mutex);
     auto s = _db.Prepare((std::string("SELECT ") + USER_COLUMNS + " FROM users WHERE username = ?").c_str());
     s.Bind(1, username);
-    if (!s.Step())
-        return std::nullopt;
-    return ReadUser(s);
+    return s.Step() ? std::optional<UserRecord>(ReadUser(s)) : std::nullopt;
 }
 
 std::string MoodleStore::IssueToken(const UserRecord& user, std::string_view service,
@@ -163,8 +159,8 @@ std::string MoodleStore::IssueToken(const UserRecord& user, std::string_view ser
         std::int64_t validUntil = existing.Int(4);
         if (validUntil != 0 && validUntil <= now)
             continue;
-        std::string token =
-            Credentials::Hex(Credentials::Seal(existing.Blob(2), password, existing.Blob(3), iterations));
+        Bytes opened = Credentials::Seal(existing.Blob(2), password, existing.Blob(3), iterations);
+        std::string token(opened.begin(), opened.end());
         if (Credentials::ConstantTimeEquals(Credentials::Sha256(token), existing.Blob(1)))
             return token;
     }
@@ -177,7 +173,7 @@ std::string MoodleStore::IssueToken(const UserRecord& user, std::string_view ser
         .Bind(1, user.Id)
         .Bind(2, service)
         .BindBlob(3, Credentials::Sha256(token))
-        .BindBlob(4, Credentials::Seal(Credentials::FromHex(token), password, salt, iterations))
+        .BindBlob(4, Credentials::Seal(token, password, salt, iterations))
         .BindBlob(5, salt)
         .Bind(6, now)
         .Bind(7, lifetimeSeconds > 0 ? now + lifetimeSeconds : 0)

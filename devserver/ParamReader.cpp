@@ -82,33 +82,31 @@ bool ParamReader::Bool(const char* name, bool fallback) {
         "\", the server was expecting \"bool\" type)");
 }
 
-std::vector<std::int64_t> ParamReader::IntList(const char* name) {
-    std::vector<std::int64_t> out;
+const ParamNode* ParamReader::TakeList(const char* name) {
     const ParamNode* node = Take(name);
-    if (!node)
-        return out;
-    if (!node->IsArray())
+    if (node && !node->IsArray())
         throw WebServiceError::InvalidParameter(
             std::string(name) +
             " => Invalid parameter value detected (Only arrays accepted. The bad value is: '" +
             node->Value() + "')");
-    for (size_t i = 0; i < node->Children().size(); ++i)
-        out.push_back(IntOf(node->Children()[i], std::string(name) + " => " + node->Keys()[i]));
+    return node;
+}
+
+std::vector<std::int64_t> ParamReader::IntList(const char* name) {
+    std::vector<std::int64_t> out;
+    if (const ParamNode* node = TakeList(name)) {
+        for (size_t i = 0; i < node->Children().size(); ++i)
+            out.push_back(IntOf(node->Children()[i], std::string(name) + " => " + node->Keys()[i]));
+    }
     return out;
 }
 
 std::vector<std::string> ParamReader::RawList(const char* name) {
     std::vector<std::string> out;
-    const ParamNode* node = Take(name);
-    if (!node)
-        return out;
-    if (!node->IsArray())
-        throw WebServiceError::InvalidParameter(
-            std::string(name) +
-            " => Invalid parameter value detected (Only arrays accepted. The bad value is: '" +
-            node->Value() + "')");
-    for (size_t i = 0; i < node->Children().size(); ++i)
-        out.push_back(ScalarOf(node->Children()[i], std::string(name) + " => " + node->Keys()[i]));
+    if (const ParamNode* node = TakeList(name)) {
+        for (size_t i = 0; i < node->Children().size(); ++i)
+            out.push_back(ScalarOf(node->Children()[i], std::string(name) + " => " + node->Keys()[i]));
+    }
     return out;
 }
 

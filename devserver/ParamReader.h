@@ -35,6 +35,7 @@ class ParamReader {
 
   private:
     const ParamNode* Take(const char* name);
+    const ParamNode* TakeList(const char* name);  // refuses a scalar
     static std::string ScalarOf(const ParamNode& node, const std::string& where);
     static std::int64_t IntOf(const ParamNode& node, const std::string& where);
 
