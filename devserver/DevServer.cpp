@@ -67,6 +67,7 @@ struct DevServer::Impl {
     std::thread thread;
     std::atomic<int> port{0};
     bool opened = false;
+    bool started = false;  // once: a restart keeps the content root and the journal file
 
     void Handle(const httplib::Request& req, httplib::Response& res);
     void ServeContent(const httplib::Request& req, httplib::Response& res, const std::string& path);
@@ -178,6 +179,14 @@ DevServer::DevServer(DevServerOptions options) {
     if (!options.Clock)
         options.Clock = SystemNow;
     _impl = std::make_unique<Impl>(std::move(options));
+    Impl& impl = *_impl;
+    auto handler = [&impl](const httplib::Request& req, httplib::Response& res) { impl.Handle(req, res); };
+    impl.http.Get(".*", handler);
+    impl.http.Post(".*", handler);
+    impl.http.set_payload_max_length(MAX_BODY);
+    // A connection held open would keep Stop() waiting until it idles out; over loopback a new
+    // connection per request costs next to nothing.
+    impl.http.set_keep_alive_max_count(1);
 }
 
 DevServer::~DevServer() {
@@ -218,20 +227,14 @@ bool DevServer::Start(std::string& error) {
     }
     if (!Open(error))
         return false;
-    if (!impl.options.ContentDir.empty() && !impl.content.SetRoot(impl.options.ContentDir, error))
-        return false;
-    if (!impl.options.JournalPath.empty() && !impl.journal.OpenFile(impl.options.JournalPath, error))
-        return false;
+    if (!impl.started) {
+        if (!impl.options.ContentDir.empty() && !impl.content.SetRoot(impl.options.ContentDir, error))
+            return false;
+        if (!impl.options.JournalPath.empty() && !impl.journal.OpenFile(impl.options.JournalPath, error))
+            return false;
+    }
 
-    auto handler = [&impl](const httplib::Request& req, httplib::Response& res) { impl.Handle(req, res); };
-    impl.http.Get(".*", handler);
-    impl.http.Post(".*", handler);
-    impl.http.set_payload_max_length(MAX_BODY);
-    // A connection held open would keep Stop() waiting until it idles out; over loopback a new
-    // connection per request costs next to nothing.
-    impl.http.set_keep_alive_max_count(1);
-
-    int port = impl.options.Port;
+    int port = impl.started ? impl.port.load() : impl.options.Port;
     bool bound = port == 0 ? (port = impl.http.bind_to_any_port(impl.options.BindAddress)) > 0
                            : impl.http.bind_to_port(impl.options.BindAddress, port);
     if (!bound) {
@@ -240,6 +243,7 @@ bool DevServer::Start(std::string& error) {
         return false;
     }
     impl.port = port;
+    impl.started = true;
     impl.api.SetSiteUrl("http://" + HostPart(impl.options.BindAddress) + ":" + std::to_string(port));
     impl.thread = std::thread([&impl] { impl.http.listen_after_bind(); });
     for (int i = 0; i < 500 && !impl.http.is_running(); ++i)
@@ -264,6 +268,10 @@ int DevServer::Port() const {
 
 std::string DevServer::BaseUrl() const {
     return "http://" + HostPart(_impl->options.BindAddress) + ":" + std::to_string(_impl->port) + "/";
+}
+
+void DevServer::FailFunction(const std::string& function, const std::string& errorCode) {
+    _impl->api.FailFunction(function, errorCode);
 }
 
 RequestJournal& DevServer::Journal() {

@@ -35,7 +35,8 @@ class DevServer {
     bool ApplySeed(const Seed& seed, std::string& error);
     bool ApplySeedFile(const std::string& path, std::string& error);
 
-    // Binds and starts serving; returns once requests are accepted.
+    // Binds and starts serving; returns once requests are accepted. After Stop() the server may be
+    // started again (on the same port, to model an outage) with its site as it was.
     bool Start(std::string& error);
     void Stop();
     bool IsRunning() const;
@@ -43,6 +44,10 @@ class DevServer {
     int Port() const;
     // "http://127.0.0.1:PORT/": the value for both "moodle-url" and "content-host-url".
     std::string BaseUrl() const;
+
+    // From now on the function answers with this Moodle error code instead of running (for tests of
+    // clients that must survive a failing site); an empty code lets it run again.
+    void FailFunction(const std::string& function, const std::string& errorCode);
 
     RequestJournal& Journal();
     MoodleStore& Store();

@@ -58,6 +58,14 @@ WebServiceAnswer WebServiceApi::Token(const ParamNode& params) {
     }
 }
 
+void WebServiceApi::FailFunction(const std::string& function, const std::string& errorCode) {
+    std::lock_guard lock(_mutex);
+    if (errorCode.empty())
+        _failures.erase(function);
+    else
+        _failures[function] = errorCode;
+}
+
 WebServiceAnswer WebServiceApi::Rest(const ParamNode& original, const std::string& problem) {
     std::lock_guard lock(_mutex);
     ParamNode params = original;
@@ -100,6 +108,8 @@ WebServiceAnswer WebServiceApi::Rest(const ParamNode& original, const std::strin
                                                    lookup.Service + " service.");
         if (!problem.empty())
             throw WebServiceError::InvalidParameter(problem);
+        if (auto failure = _failures.find(functionName); failure != _failures.end())
+            throw WebServiceError::Injected(failure->second);
 
         ParamReader reader(params);
         CallContext call{_store, *user, lookup.Service, site, _siteUrl, now};

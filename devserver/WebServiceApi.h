@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -32,10 +33,13 @@ class WebServiceApi {
     // parameters. `problem` is set when a parameter name could not be read (an empty index).
     WebServiceAnswer Rest(const ParamNode& params, const std::string& problem);
 
+    void FailFunction(const std::string& function, const std::string& errorCode);
+
   private:
     MoodleStore& _store;
     std::function<std::int64_t()> _clock;
     std::string _siteUrl;
+    std::map<std::string, std::string> _failures;  // function -> error code
     // One call at a time: a function's reads and writes must not interleave with another's.
     std::mutex _mutex;
 };

@@ -50,6 +50,13 @@ class WebServiceError : public std::exception {
         return {"core\\exception\\require_login_exception", "requireloginerror",
                 "Course or activity not accessible. (Not enrolled)"};
     }
+    // A failure a test asked for: a database write error, or a plain exception with that code.
+    static WebServiceError Injected(const std::string& errorCode) {
+        if (errorCode == "dmlwriteexception")
+            return {"dml_write_exception", errorCode, "Error writing to database"};
+        return {"core\\exception\\moodle_exception", errorCode,
+                "Failure requested by the test (" + errorCode + ")"};
+    }
     static WebServiceError Database(std::string debugInfo) {
         return {"dml_read_exception", "dmlreadexception", "Error reading from database",
                 std::move(debugInfo)};

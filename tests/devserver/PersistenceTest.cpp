@@ -41,6 +41,17 @@ TEST_F(Persistence, TheSiteSurvivesARestartOnTheSameFile) {
               1);
 }
 
+TEST_F(Persistence, AnOutageOnTheSamePortKeepsTheSite) {
+    std::string token = Login();
+    int port = _server->Port();
+    _server->Stop();
+    EXPECT_EQ(Call(token, "core_webservice_get_site_info").Status, 0);  // nobody listening
+    std::string error;
+    ASSERT_TRUE(_server->Start(error)) << error;
+    EXPECT_EQ(_server->Port(), port);
+    EXPECT_EQ(Call(token, "core_webservice_get_site_info").Json()["userid"], 3);
+}
+
 TEST_F(Persistence, TheFileHoldsNoPasswordOrToken) {
     TempDir dir;
     std::string db = dir.File("site.sqlite");

@@ -1,4 +1,5 @@
-#include <regex>
+#include <algorithm>
+#include <cctype>
 
 #include "tests/devserver/ServerFixture.h"
 
@@ -12,9 +13,11 @@ TEST_F(TokenEndpoint, IssuesTheSameTokenAgainByPostOrGet) {
                       {{"username", "student1"}, {"password", PASSWORD}, {"service", "moodle_mobile_app"}});
     EXPECT_EQ(first.Status, 200);
     EXPECT_EQ(first.ContentType, "application/json; charset=utf-8");
-    EXPECT_TRUE(std::regex_match(first.Body, std::regex(R"(\{"token":"[0-9a-f]{32}","privatetoken":null\})")))
-        << first.Body;
     std::string token = first.Json()["token"];
+    EXPECT_EQ(first.Body, R"({"token":")" + token + R"(","privatetoken":null})");
+    EXPECT_EQ(token.size(), 32u);
+    EXPECT_TRUE(
+        std::all_of(token.begin(), token.end(), [](char c) { return std::isxdigit(c) && !std::isupper(c); }));
 
     auto byGet =
         Get("/login/token.php?" +

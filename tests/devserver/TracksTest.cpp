@@ -142,3 +142,30 @@ TEST_F(Tracks, FractionalScoresAndTextValuesReadBack) {
 
 }  // namespace
 }  // namespace cueplay::devserver::testing
+
+namespace cueplay::devserver::testing {
+namespace {
+
+TEST_F(Tracks, ARequestedFailureAnswersWithoutTrackIdsAndWritesNothing) {
+    std::string token = Login();
+    _server->FailFunction("mod_scorm_insert_scorm_tracks", "dmlwriteexception");
+    auto failed = Call(token, "mod_scorm_insert_scorm_tracks", SuspendTrack("lost?"));
+    EXPECT_EQ(failed.Status, 200);
+    EXPECT_EQ(
+        failed.Body,
+        R"({"exception":"dml_write_exception","errorcode":"dmlwriteexception","message":"Error writing to database"})");
+    EXPECT_EQ(Call(token, "mod_scorm_get_scorm_attempt_count", {{"scormid", "1"}, {"userid", "3"}})
+                  .Json()["attemptscount"],
+              0);
+    _server->FailFunction("mod_scorm_insert_scorm_tracks", "");
+    EXPECT_EQ(Call(token, "mod_scorm_insert_scorm_tracks", SuspendTrack("kept")).Json()["trackids"],
+              ordered_json({1}));
+    // The journal holds both calls with their parameters, in order.
+    auto calls = _server->Journal().Calls("mod_scorm_insert_scorm_tracks");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].ErrorCode, "dmlwriteexception");
+    EXPECT_EQ(*calls[1].Param("tracks[0][value]"), "kept");
+}
+
+}  // namespace
+}  // namespace cueplay::devserver::testing
