@@ -187,6 +187,12 @@ DevServer::DevServer(DevServerOptions options) {
     // A connection held open would keep Stop() waiting until it idles out; over loopback a new
     // connection per request costs next to nothing.
     impl.http.set_keep_alive_max_count(1);
+    // cpp-httplib's default also sets SO_REUSEPORT, which lets a second server bind the same port
+    // and take half the requests; a quick restart needs only SO_REUSEADDR.
+    impl.http.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
 }
 
 DevServer::~DevServer() {

@@ -52,6 +52,16 @@ TEST_F(Persistence, AnOutageOnTheSamePortKeepsTheSite) {
     EXPECT_EQ(Call(token, "core_webservice_get_site_info").Json()["userid"], 3);
 }
 
+TEST_F(Persistence, ASecondServerCannotTakeTheSamePort) {
+    DevServerOptions options;
+    options.Port = _server->Port();
+    DevServer second(options);
+    std::string error;
+    EXPECT_FALSE(second.Start(error));
+    EXPECT_NE(error.find("is the port in use?"), std::string::npos) << error;
+    EXPECT_FALSE(Login().empty());
+}
+
 TEST_F(Persistence, TheFileHoldsNoPasswordOrToken) {
     TempDir dir;
     std::string db = dir.File("site.sqlite");
