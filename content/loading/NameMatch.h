@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string_view>
+
+namespace cueplay::loading {
+
+// Comparing module names the way an LMS course names its activities: letter case does not count.
+// Case is folded for ASCII and the Latin, Greek and Cyrillic letters European course names use;
+// other characters compare as they are.
+class NameMatch {
+  public:
+    static bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+};
+
+}  // namespace cueplay::loading
