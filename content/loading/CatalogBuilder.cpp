@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "content/loading/ContentLoader.h"
+#include "content/loading/NameMatch.h"
 #include "core/ConfigFile.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/storage/TextFile.h"
@@ -14,15 +15,6 @@ namespace cueplay::loading {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Trim(std::string_view text) {
-    constexpr std::string_view WHITESPACE = " \t\n\v\f\r";
-    size_t first = text.find_first_not_of(WHITESPACE);
-    if (first == std::string_view::npos)
-        return {};
-    size_t last = text.find_last_not_of(WHITESPACE);
-    return std::string(text.substr(first, last - first + 1));
-}
 
 void AddProblem(std::string& error, const std::string& problem) {
     error += (error.empty() ? "" : "\n") + problem;
@@ -40,13 +32,13 @@ bool CatalogBuilder::ParseModules(std::string_view text, std::vector<ModuleLine>
     std::map<std::string, int> seen;
     for (size_t i = 0; i < raw.size(); ++i) {
         int number = static_cast<int>(i) + 1;
-        std::string line = Trim(raw[i]);
+        std::string line = NameMatch::Trim(raw[i]);
         if (line.empty() || line.front() == '#')
             continue;
         std::vector<std::string> fields;
         for (size_t start = 0;;) {
             size_t bar = line.find('|', start);
-            fields.push_back(Trim(std::string_view(line).substr(start, bar - start)));
+            fields.push_back(NameMatch::Trim(std::string_view(line).substr(start, bar - start)));
             if (bar == std::string::npos)
                 break;
             start = bar + 1;

@@ -23,16 +23,6 @@ namespace {
 
 const std::vector<ModuleProfile> NO_PROFILES;
 
-constexpr std::string_view WHITESPACE = " \t\n\v\f\r";
-
-std::string Trim(std::string_view text) {
-    size_t first = text.find_first_not_of(WHITESPACE);
-    if (first == std::string_view::npos)
-        return {};
-    size_t last = text.find_last_not_of(WHITESPACE);
-    return std::string(text.substr(first, last - first + 1));
-}
-
 bool ConfigLoaded() {
     core::ConfigFile* config = core::ConfigFile::Instance();
     return config && config->IsLoaded();
@@ -212,7 +202,7 @@ std::string ContentLoader::GetVideoURL(const std::string& videoName) const {
         return {};
     }
     return ContentHostURL() + "videos/" + ContentAddress::Segment(profile->BundleName) + "/" +
-           ContentAddress::Segment(Trim(videoName) + "_new.mp4");
+           ContentAddress::Segment(NameMatch::Trim(videoName) + "_new.mp4");
 }
 
 // ---------------------------------------------------------------- a module's content
@@ -350,8 +340,8 @@ void ContentLoader::CancelDownload() {
 
 std::string ContentLoader::ParseAssetName(const std::string& assetPath) {
     size_t slash = assetPath.rfind('/');
-    return Trim(slash == std::string::npos ? std::string_view(assetPath)
-                                           : std::string_view(assetPath).substr(slash + 1));
+    return NameMatch::Trim(slash == std::string::npos ? std::string_view(assetPath)
+                                                      : std::string_view(assetPath).substr(slash + 1));
 }
 
 std::optional<std::string> ContentLoader::AssetToLoad(const std::string& assetPath) const {

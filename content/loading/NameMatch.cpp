@@ -59,4 +59,13 @@ bool NameMatch::EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return i == a.size() && j == b.size();
 }
 
+std::string NameMatch::Trim(std::string_view text) {
+    constexpr std::string_view WHITESPACE = " \t\n\v\f\r";
+    size_t first = text.find_first_not_of(WHITESPACE);
+    if (first == std::string_view::npos)
+        return {};
+    size_t last = text.find_last_not_of(WHITESPACE);
+    return std::string(text.substr(first, last - first + 1));
+}
+
 }  // namespace cueplay::loading

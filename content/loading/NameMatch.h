@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace cueplay::loading {
@@ -10,6 +11,8 @@ namespace cueplay::loading {
 class NameMatch {
   public:
     static bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+    // Without the white space around it (names and paths from documents and files).
+    static std::string Trim(std::string_view text);
 };
 
 }  // namespace cueplay::loading
