@@ -22,6 +22,8 @@ struct Command {
 const std::vector<Command>& Commands();
 
 int RunPlay(const std::vector<std::string>& args);
+int RunPack(const std::vector<std::string>& args);
+int RunLint(const std::vector<std::string>& args);
 int RunServe(const std::vector<std::string>& args);
 
 }  // namespace cueplay::app

@@ -1,0 +1,201 @@
+#include "platform/net/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
+
+namespace cueplay::net {
+namespace {
+
+struct GlobalInit {
+    GlobalInit() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+};
+
+size_t WriteCallback(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<detail::Transfer*>(user);
+    size_t bytes = size * count;
+    return transfer->OnData(std::string_view(data, bytes)) ? bytes : 0;
+}
+
+int ProgressCallback(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t, curl_off_t) {
+    auto* transfer = static_cast<detail::Transfer*>(user);
+    transfer->bytesTotal = static_cast<double>(dlTotal);
+    transfer->bytesNow = static_cast<double>(dlNow);
+    return 0;
+}
+
+}  // namespace
+
+struct HttpClient::Impl {
+    struct Running {
+        std::shared_ptr<detail::Transfer> transfer;
+        curl_slist* headers = nullptr;
+        std::vector<char> errorBuffer = std::vector<char>(CURL_ERROR_SIZE, '\0');
+    };
+
+    CURLM* multi = nullptr;
+    std::unordered_map<CURL*, Running> running;
+
+    void Finish(CURL* easy, CURLcode code) {
+        auto it = running.find(easy);
+        if (it == running.end())
+            return;
+        Running entry = std::move(it->second);
+        running.erase(it);
+        detail::Transfer& t = *entry.transfer;
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        t.status = status;
+        if (code == CURLE_OK) {
+            t.networkError = false;
+            if (status >= 400)
+                t.error = "HTTP " + std::to_string(status);
+        } else if (code == CURLE_HTTP_RETURNED_ERROR) {
+            // Only transfers that asked for it fail on a status; that is the server's answer, not
+            // a broken connection.
+            t.networkError = false;
+            t.error = "HTTP " + std::to_string(status);
+        } else {
+            t.networkError = true;
+            if (code == CURLE_WRITE_ERROR && !t.sinkError.empty())
+                t.error = t.sinkError;
+            else if (entry.errorBuffer[0] != '\0')
+                t.error = entry.errorBuffer.data();
+            else
+                t.error = curl_easy_strerror(code);
+        }
+        Release(easy, entry);
+        t.done = true;
+        t.OnFinished();
+    }
+
+    void Release(CURL* easy, Running& entry) {
+        curl_multi_remove_handle(multi, easy);
+        curl_easy_cleanup(easy);
+        curl_slist_free_all(entry.headers);
+        entry.transfer->handle = nullptr;
+    }
+};
+
+HttpClient::HttpClient() : _impl(std::make_unique<Impl>()) {
+    static GlobalInit init;
+    _impl->multi = curl_multi_init();
+    _world = engine::World::Current();
+    if (_world)
+        _stageId = _world->AddStage(engine::FrameStage::Poll, [this] { Poll(); });
+}
+
+HttpClient::~HttpClient() {
+    if (_world && _stageId)
+        _world->RemoveStage(_stageId);
+    while (!_impl->running.empty()) {
+        auto it = _impl->running.begin();
+        Cancel(*it->second.transfer, "Request aborted: the application is shutting down");
+    }
+    curl_multi_cleanup(_impl->multi);
+}
+
+HttpClient* HttpClient::Instance() {
+    engine::World* world = engine::World::Current();
+    return world ? &world->Service<HttpClient>() : nullptr;
+}
+
+HttpClient* HttpClient::Existing() {
+    engine::World* world = engine::World::Current();
+    return world ? world->FindService<HttpClient>() : nullptr;
+}
+
+void HttpClient::Start(const std::shared_ptr<detail::Transfer>& transfer) {
+    detail::Transfer& t = *transfer;
+    const detail::TransferOptions& o = t.options;
+    t.started = true;
+    CURL* easy = curl_easy_init();
+    Impl::Running entry;
+    entry.transfer = transfer;
+
+    curl_easy_setopt(easy, CURLOPT_URL, o.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "cueplay/" CUEPLAY_VERSION);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(o.connectSeconds * 1000));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(o.stallSeconds + 0.5)));
+    if (o.acceptCompressed)
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    if (o.failOnHttpError)
+        curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
+    if (o.receiveBufferBytes > 0)
+        curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, o.receiveBufferBytes);
+    if (o.post) {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(o.postBody.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, o.postBody.c_str());
+        if (!o.contentType.empty())
+            entry.headers = curl_slist_append(entry.headers, ("Content-Type: " + o.contentType).c_str());
+    }
+    if (entry.headers)
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, entry.headers);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteCallback);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &ProgressCallback);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, entry.errorBuffer.data());
+
+    t.handle = easy;
+    _impl->running.emplace(easy, std::move(entry));
+    CURLMcode added = curl_multi_add_handle(_impl->multi, easy);
+    if (added != CURLM_OK) {
+        auto it = _impl->running.find(easy);
+        _impl->Release(easy, it->second);
+        _impl->running.erase(it);
+        t.networkError = true;
+        t.error = curl_multi_strerror(added);
+        t.done = true;
+        t.OnFinished();
+    }
+}
+
+void HttpClient::Cancel(detail::Transfer& transfer, const std::string& reason) {
+    auto* easy = static_cast<CURL*>(transfer.handle);
+    auto it = easy ? _impl->running.find(easy) : _impl->running.end();
+    if (it == _impl->running.end())
+        return;
+    // Keep the transfer alive through OnFinished even if the entry held the last reference.
+    std::shared_ptr<detail::Transfer> keep = it->second.transfer;
+    _impl->Release(easy, it->second);
+    _impl->running.erase(it);
+    transfer.networkError = true;
+    transfer.error = reason;
+    transfer.done = true;
+    transfer.OnFinished();
+}
+
+void HttpClient::Poll() {
+    if (_impl->running.empty())
+        return;
+    int stillRunning = 0;
+    curl_multi_perform(_impl->multi, &stillRunning);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(_impl->multi, &left)) {
+        if (msg->msg == CURLMSG_DONE)
+            _impl->Finish(msg->easy_handle, msg->data.result);
+    }
+}
+
+size_t HttpClient::ActiveCount() const {
+    return _impl->running.size();
+}
+
+}  // namespace cueplay::net

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/net/Transfer.h"
+
+namespace cueplay::engine {
+class World;
+}
+
+namespace cueplay::net {
+
+// Runs every HTTP transfer of the world on one libcurl multi handle, advanced once per frame
+// from the Poll stage: no thread of ours, and completion is only ever seen on the main thread.
+// Created on first use as a world service; tearing the world down cancels what is still running.
+class HttpClient {
+  public:
+    HttpClient();
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // The current world's client, created on first use; null without a world.
+    static HttpClient* Instance();
+    // The current world's client if one was ever created (so tearing down never creates one).
+    static HttpClient* Existing();
+
+    void Start(const std::shared_ptr<detail::Transfer>& transfer);
+    // Stops a running transfer; it finishes at once as a network error with `reason`.
+    void Cancel(detail::Transfer& transfer, const std::string& reason);
+    // Moves every transfer on and finishes the completed ones. The Poll stage calls it each frame;
+    // tools without a frame loop may call it themselves.
+    void Poll();
+    size_t ActiveCount() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+    engine::World* _world = nullptr;
+    int _stageId = 0;
+};
+
+}  // namespace cueplay::net
