@@ -8,6 +8,7 @@
 #include "app/Command.h"
 #include "devserver/DevServer.h"
 #include "platform/engine/Log.h"
+#include "platform/storage/DataFolders.h"
 
 namespace cueplay::app {
 namespace {
@@ -71,21 +72,13 @@ bool ParsePort(const std::string& text, int& out) {
     return true;
 }
 
+// The player's writable data folder, so the site sits with the rest of cueplay's state.
 std::string DefaultDatabase(std::string& error) {
-    std::filesystem::path base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = std::filesystem::path(home) / ".local" / "share";
-    else {
-        error = "no HOME or XDG_DATA_HOME to keep the database in; give --db FILE";
-        return {};
-    }
-    std::filesystem::path dir = base / "cueplay";
+    std::filesystem::path dir = storage::DataFolders::WritableFolder();
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) {
-        error = "cannot create " + dir.string() + ": " + ec.message();
+        error = "cannot create " + dir.string() + ": " + ec.message() + "; give --db FILE";
         return {};
     }
     return (dir / "devserver.sqlite").string();
