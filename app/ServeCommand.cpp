@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/Command.h"
@@ -84,6 +85,17 @@ std::string DefaultDatabase(std::string& error) {
     return (dir / "devserver.sqlite").string();
 }
 
+// --fresh deletes the file, so a mistyped --db must not cost someone another file.
+bool IsSqliteFileOrAbsent(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return !std::filesystem::exists(path);
+    char header[16] = {};
+    in.read(header, sizeof header);
+    return in.gcount() == 0 ||
+           std::string(header, static_cast<size_t>(in.gcount())) == std::string("SQLite format 3\0", 16);
+}
+
 bool IsLoopback(const std::string& address) {
     return address == "127.0.0.1" || address == "::1" || address == "localhost" ||
            address.rfind("127.", 0) == 0;
@@ -151,6 +163,11 @@ int RunServe(const std::vector<std::string>& args) {
         }
     }
     if (fresh) {
+        if (!IsSqliteFileOrAbsent(options.DatabasePath)) {
+            std::fprintf(stderr, "cueplay serve: %s is not an SQLite database; --fresh leaves it alone\n",
+                         options.DatabasePath.c_str());
+            return EXIT_FAILURE_;
+        }
         for (const char* suffix : {"", "-wal", "-shm"})
             std::filesystem::remove(options.DatabasePath + suffix);
     }
