@@ -8,7 +8,14 @@
 #include "app/Command.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
-#include "platform/render/SdlWindow.h"
+#include "platform/render/FontLibrary.h"
+#include "platform/render/HeadlessRenderer.h"
+#include "platform/render/SdlRenderer.h"
+#include "platform/storage/DataFolders.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UISystem.h"
 
 namespace cueplay::app {
 namespace {
@@ -25,6 +32,12 @@ void PrintPlayHelp() {
         "  --frames N      stop after N frames (for scripted runs and smoke tests)\n"
         "  --data DIR      the read-only data folder (config.txt and bundled content)\n"
         "  --config FILE   a config.txt to use instead of the data folder's\n"
+        "  --state DIR     the writable data folder (downloaded bundles; default\n"
+        "                  $XDG_DATA_HOME/cueplay)\n"
+        "  --size WxH      the window's size in pixels (default 854x520)\n"
+        "  --screenshot FILE\n"
+        "                  write the last frame (of --frames N, default 1) to FILE as PNG; drawn\n"
+        "                  with SDL's software renderer, and off-screen when there is no display\n"
         "  -h, --help      show this help\n");
 }
 
@@ -37,9 +50,33 @@ bool ParseCount(const std::string& text, long& out) {
     return true;
 }
 
-// The first scene until the real screens exist: an empty tree the loop can run.
+bool ParseSize(const std::string& text, int& w, int& h) {
+    auto x = text.find('x');
+    if (x == std::string::npos)
+        return false;
+    long lw = 0;
+    long lh = 0;
+    if (!ParseCount(text.substr(0, x), lw) || !ParseCount(text.substr(x + 1), lh) || lw < 1 || lh < 1 ||
+        lw > 16384 || lh > 16384)
+        return false;
+    w = static_cast<int>(lw);
+    h = static_cast<int>(lh);
+    return true;
+}
+
+// The first scene until the real screens exist: the design area with the product's name.
 void BuildEntryScene(engine::World& world) {
-    world.CreateObject("EntryScene");
+    engine::Object* root = world.CreateObject("EntryScene");
+    root->AddComponent<ui::Canvas>();
+    engine::Object* background = world.CreateObject("Background", root);
+    background->Rect().Stretch();
+    background->AddComponent<ui::Image>()->SetColor(engine::Color::Rgba8(0x1e, 0x23, 0x2b));
+    engine::Object* title = world.CreateObject("Title", root);
+    title->Rect().Stretch();
+    auto* text = title->AddComponent<ui::Text>();
+    text->SetText("cueplay");
+    text->SetFontSize(48);
+    text->SetAlignment(ui::Text::HorizontalAlignment::Center, ui::Text::VerticalAlignment::Middle);
 }
 
 }  // namespace
@@ -49,6 +86,10 @@ int RunPlay(const std::vector<std::string>& args) {
     long frames = -1;
     std::string dataDir;
     std::string configFile;
+    std::string stateDir;
+    std::string screenshot;
+    int width = 854;
+    int height = 520;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](const char* name) -> const std::string* {
@@ -81,6 +122,25 @@ int RunPlay(const std::vector<std::string>& args) {
             if (!v)
                 return EXIT_USAGE;
             configFile = *v;
+        } else if (a == "--state") {
+            const std::string* v = value("--state");
+            if (!v)
+                return EXIT_USAGE;
+            stateDir = *v;
+        } else if (a == "--screenshot") {
+            const std::string* v = value("--screenshot");
+            if (!v)
+                return EXIT_USAGE;
+            screenshot = *v;
+        } else if (a == "--size") {
+            const std::string* v = value("--size");
+            if (!v)
+                return EXIT_USAGE;
+            if (!ParseSize(*v, width, height)) {
+                std::fprintf(stderr, "cueplay play: --size takes WIDTHxHEIGHT in pixels, not '%s'\n",
+                             v->c_str());
+                return EXIT_USAGE;
+            }
         } else {
             std::fprintf(stderr, "cueplay play: unknown option '%s' (see 'cueplay play --help')\n",
                          a.c_str());
@@ -88,19 +148,54 @@ int RunPlay(const std::vector<std::string>& args) {
         }
     }
 
+    if (headless && !screenshot.empty()) {
+        std::fprintf(stderr, "cueplay play: --screenshot needs drawing; leave out --headless\n");
+        return EXIT_USAGE;
+    }
+    if (!screenshot.empty() && frames < 0)
+        frames = 1;
+    if (frames == 0 && !screenshot.empty()) {
+        std::fprintf(stderr, "cueplay play: --screenshot needs at least one frame\n");
+        return EXIT_USAGE;
+    }
+
+    auto fonts = render::FontLibrary::Shared();
+    if (!fonts->IsAvailable()) {
+        std::fprintf(stderr, "cueplay play: %s\n", fonts->Error().c_str());
+        return EXIT_FAILURE_;
+    }
+    // With no display a screenshot is drawn in SDL's off-screen video driver.
+    if (!screenshot.empty() && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+
+    if (!dataDir.empty())
+        storage::DataFolders::SetReadOnlyFolder(dataDir);
+    if (!stateDir.empty())
+        storage::DataFolders::SetWritableFolder(stateDir);
     engine::World world;
-    std::unique_ptr<render::SdlWindow> window;
-    if (!headless) {
-        window = std::make_unique<render::SdlWindow>();
+    std::shared_ptr<render::Renderer> renderer;
+    bool window = false;
+    if (headless) {
+        renderer = std::make_shared<render::HeadlessRenderer>(fonts);
+        world.Screen().width = width;
+        world.Screen().height = height;
+    } else {
+        render::SdlRendererOptions options;
+        options.width = width;
+        options.height = height;
+        options.software = !screenshot.empty();
         std::string error;
-        if (!window->Open("cueplay", 854, 520, error)) {
+        auto sdl = render::SdlRenderer::Create(options, error, fonts);
+        if (!sdl) {
             std::fprintf(stderr,
                          "cueplay play: cannot open a window: %s (use --headless to run without one)\n",
                          error.c_str());
             return EXIT_FAILURE_;
         }
-        window->Attach(world);
+        renderer = std::move(sdl);
+        window = true;
     }
+    ui::UISystem::Get().SetRenderer(renderer);
 
     world.Scenes().Register("EntryScene", BuildEntryScene);
     world.Scenes().LoadSceneAsync(0);
@@ -111,6 +206,8 @@ int RunPlay(const std::vector<std::string>& args) {
     using clock = std::chrono::steady_clock;
     auto next = clock::now();
     for (long frame = 0; frames < 0 || frame < frames; ++frame) {
+        if (!screenshot.empty() && frame == frames - 1)
+            renderer->RequestScreenshot(screenshot);
         world.Frame();
         if (world.QuitRequested())
             break;
@@ -118,6 +215,17 @@ int RunPlay(const std::vector<std::string>& args) {
             next += std::chrono::microseconds(16667);
             std::this_thread::sleep_until(next);
         }
+    }
+    if (!screenshot.empty()) {
+        if (!renderer->ScreenshotDone()) {
+            std::fprintf(stderr, "cueplay play: the window closed before the screenshot was taken\n");
+            return EXIT_FAILURE_;
+        }
+        if (!renderer->ScreenshotError().empty()) {
+            std::fprintf(stderr, "cueplay play: %s\n", renderer->ScreenshotError().c_str());
+            return EXIT_FAILURE_;
+        }
+        engine::Log::Info("Screenshot written to " + screenshot);
     }
     return EXIT_OK;
 }

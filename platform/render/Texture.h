@@ -42,9 +42,10 @@ class Texture {
         ++_revision;
     }
 
-    // The backend's GPU copy; owned and interpreted by the renderer that made it.
-    std::shared_ptr<void> backendCache;
-    uint64_t backendRevision = ~0ull;
+    // The backend's GPU copy; owned and interpreted by the renderer that made it. Mutable: drawing
+    // a texture (through a const reference) is what fills it.
+    mutable std::shared_ptr<void> backendCache;
+    mutable uint64_t backendRevision = ~0ull;
 
   private:
     int _width = 0;
