@@ -93,8 +93,13 @@ SdlRenderer::~SdlRenderer() {
         SDL_FreeSurface(_surface);
     if (_window)
         SDL_DestroyWindow(_window);
-    if (_videoStarted)
+    if (_videoStarted) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // The last SDL user also ends what video brought up on the side (the session bus
+        // connection, hints); someone else's audio or timers keep SDL running.
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+            SDL_Quit();
+    }
 }
 
 std::string SdlRenderer::DriverName() const {
