@@ -1,0 +1,25 @@
+#include "platform/media/MediaBackend.h"
+
+#include "platform/engine/World.h"
+#include "platform/media/MpvMediaPlayer.h"
+#include "platform/media/MpvVideoPlayer.h"
+
+namespace cueplay::media {
+
+MediaBackend::MediaBackend()
+    : CreateMediaPlayer([](engine::Object& o) -> MediaPlayer* { return o.AddComponent<MpvMediaPlayer>(); }),
+      CreateVideoPlayer([](engine::Object& o) -> VideoPlayer* { return o.AddComponent<MpvVideoPlayer>(); }) {}
+
+MediaBackend& MediaBackend::Current() {
+    return engine::World::Current()->Service<MediaBackend>();
+}
+
+MediaPlayer* MediaBackend::AddMediaPlayer(engine::Object& object) {
+    return Current().CreateMediaPlayer(object);
+}
+
+VideoPlayer* MediaBackend::AddVideoPlayer(engine::Object& object) {
+    return Current().CreateVideoPlayer(object);
+}
+
+}  // namespace cueplay::media

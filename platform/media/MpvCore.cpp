@@ -1,0 +1,582 @@
+#include "platform/media/MpvCore.h"
+
+#include <mpv/client.h>
+#include <mpv/render.h>
+#include <unistd.h>
+
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/engine/Log.h"
+#include "platform/media/MediaBackend.h"
+
+namespace cueplay::media {
+namespace {
+
+// Observed properties, told apart by their reply ids.
+enum PropertyId : uint64_t {
+    PROP_TIME = 1,
+    PROP_DURATION,
+    PROP_EOF,
+    PROP_FPS,
+    PROP_WIDTH,
+    PROP_HEIGHT,
+    PROP_IDLE,
+};
+
+// Replies to asynchronous requests carry their kind in the top bits and, below, the load (or seek)
+// they belong to, so that a reply arriving after a newer request is recognised as stale.
+enum ReplyKind : uint64_t {
+    REPLY_SET = 1,
+    REPLY_LOAD,
+    REPLY_SEEK,
+    REPLY_SEEK_TIME,
+    REPLY_DURATION,
+    REPLY_FPS,
+    REPLY_VID,
+    REPLY_WIDTH,
+    REPLY_HEIGHT,
+};
+constexpr int REPLY_SHIFT = 48;
+// The alpha byte of an RGBA pixel read as one native-endian word.
+constexpr uint32_t OPAQUE_ALPHA = std::endian::native == std::endian::little ? 0xFF000000u : 0x000000FFu;
+constexpr uint64_t Tag(ReplyKind kind, int64_t serial) {
+    return (static_cast<uint64_t>(kind) << REPLY_SHIFT) | static_cast<uint64_t>(serial);
+}
+constexpr ReplyKind KindOf(uint64_t tag) {
+    return static_cast<ReplyKind>(tag >> REPLY_SHIFT);
+}
+constexpr int64_t SerialOf(uint64_t tag) {
+    return static_cast<int64_t>(tag & ((uint64_t{1} << REPLY_SHIFT) - 1));
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// mpv can open far more than files and web addresses (lavfi graphs, devices, archives, EDL
+// scripts). Locations come from downloaded content, so only the kinds the player is meant to
+// play get through.
+MediaErrorCode CheckLocation(std::string_view location, std::string& message) {
+    if (StartsWith(location, "http://") || StartsWith(location, "https://"))
+        return MediaErrorCode::None;
+    std::string path;
+    if (StartsWith(location, "file://"))
+        path = std::string(location.substr(7));
+    else if (StartsWith(location, "/"))
+        path = std::string(location);
+    else {
+        message = "not an absolute path or an http(s) URL: " + std::string(location);
+        return MediaErrorCode::InvalidLocation;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec) || ::access(path.c_str(), R_OK) != 0) {
+        message = "no readable file at " + path;
+        return MediaErrorCode::FileNotFound;
+    }
+    return MediaErrorCode::None;
+}
+
+MediaErrorCode FromMpvError(int error) {
+    switch (error) {
+        case MPV_ERROR_UNKNOWN_FORMAT:
+            return MediaErrorCode::UnknownFormat;
+        case MPV_ERROR_NOTHING_TO_PLAY:
+            return MediaErrorCode::NoVideo;
+        case MPV_ERROR_LOADING_FAILED:
+            return MediaErrorCode::LoadFailed;
+        default:
+            return MediaErrorCode::PlaybackFailed;
+    }
+}
+
+// Software rendering of mpv's current frame into `pixels` (rgb0: red, green, blue, one unused byte).
+bool RenderInto(mpv_render_context* render, int width, int height, size_t stride, void* pixels) {
+    int size[2] = {width, height};
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_SW_SIZE, size},      {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("rgb0")},
+        {MPV_RENDER_PARAM_SW_STRIDE, &stride}, {MPV_RENDER_PARAM_SW_POINTER, pixels},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    return mpv_render_context_render(render, params) >= 0;
+}
+
+}  // namespace
+
+std::unique_ptr<MpvCore> MpvCore::ForPlayer(const char* who, std::shared_ptr<render::Texture> frame) {
+    auto core = std::make_unique<MpvCore>(MediaBackend::Current().AudioOutput, std::move(frame));
+    if (!core->IsReady())
+        engine::Log::Error(std::string(who) + ": " + core->InitError());
+    return core;
+}
+
+struct MpvCore::Impl {
+    mpv_handle* mpv = nullptr;
+    mpv_render_context* render = nullptr;
+    std::string lastError;  // the last error line mpv logged, attached to the failure it explains
+
+    ~Impl() {
+        if (render)
+            mpv_render_context_free(render);
+        if (mpv)
+            mpv_terminate_destroy(mpv);
+    }
+};
+
+MpvCore::MpvCore(bool audioOutput, std::shared_ptr<render::Texture> frame)
+    : _impl(std::make_unique<Impl>()), _frame(std::move(frame)) {
+    mpv_handle* mpv = mpv_create();
+    if (!mpv) {
+        _initError = "libmpv could not create a player";
+        return;
+    }
+    _impl->mpv = mpv;
+    const std::pair<const char*, const char*> options[] = {
+        {"config", "no"},
+        {"terminal", "no"},
+        {"load-scripts", "no"},
+        {"ytdl", "no"},
+        {"osc", "no"},
+        {"input-default-bindings", "no"},
+        {"input-vo-keyboard", "no"},
+        {"sub-auto", "no"},
+        {"audio-display", "no"},
+        {"vo", "libmpv"},
+        {"ao", audioOutput ? "pulse,alsa,null" : "null"},
+        {"hwdec", "no"},
+        // The frame is converted to RGB on the CPU every frame: swscale's fast path does that in
+        // about a fifth of the time zimg takes, and it is what keeps a 720p video near the cost of
+        // plain decoding.
+        {"sws-allow-zimg", "no"},
+        {"sws-fast", "yes"},
+        // Exact seeks: a cue point lands on its frame, not on the keyframe before it.
+        {"hr-seek", "yes"},
+        // Hold the last frame at the end instead of unloading, so "finished" is a state.
+        {"keep-open", "yes"},
+        {"idle", "yes"},
+        // A server that accepts and then says nothing must end in an error, not a wait forever.
+        {"network-timeout", "20"},
+        {"pause", "yes"},
+    };
+    for (auto& [name, value] : options) {
+        if (mpv_set_option_string(mpv, name, value) < 0) {
+            _initError = std::string("libmpv refused option ") + name;
+            return;
+        }
+    }
+    if (int rc = mpv_initialize(mpv); rc < 0) {
+        _initError = std::string("libmpv failed to start: ") + mpv_error_string(rc);
+        return;
+    }
+    mpv_request_log_messages(mpv, "error");
+    mpv_observe_property(mpv, PROP_TIME, "time-pos", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(mpv, PROP_DURATION, "duration", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(mpv, PROP_EOF, "eof-reached", MPV_FORMAT_FLAG);
+    mpv_observe_property(mpv, PROP_FPS, "container-fps", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(mpv, PROP_WIDTH, "dwidth", MPV_FORMAT_INT64);
+    mpv_observe_property(mpv, PROP_HEIGHT, "dheight", MPV_FORMAT_INT64);
+    mpv_observe_property(mpv, PROP_IDLE, "idle-active", MPV_FORMAT_FLAG);
+
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    if (int rc = mpv_render_context_create(&_impl->render, mpv, params); rc < 0) {
+        _impl->render = nullptr;
+        _initError = std::string("libmpv software rendering unavailable: ") + mpv_error_string(rc);
+    }
+}
+
+MpvCore::~MpvCore() {
+    if (!_impl->mpv || !_impl->render)
+        return;
+    // Freeing the render context waits for mpv's video output to let go of it, and an output
+    // holding a frame nobody renders gives up only after a timeout. Stop the video and keep
+    // consuming frames until mpv is idle, so that the player goes away without that wait.
+    if (!_idle) {
+        const char* cmd[] = {"stop", nullptr};
+        mpv_command_async(_impl->mpv, Tag(REPLY_SET, 0), cmd);
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (!_idle && std::chrono::steady_clock::now() < deadline) {
+        mpv_event* event = mpv_wait_event(_impl->mpv, 0.002);
+        if (event->event_id == MPV_EVENT_IDLE)
+            break;
+        if (event->event_id == MPV_EVENT_PROPERTY_CHANGE && event->reply_userdata == PROP_IDLE) {
+            auto* prop = static_cast<const mpv_event_property*>(event->data);
+            _idle = prop->data && prop->format == MPV_FORMAT_FLAG && *static_cast<int*>(prop->data) != 0;
+        }
+        if (mpv_render_context_update(_impl->render) & MPV_RENDER_UPDATE_FRAME)
+            RenderScratch();
+    }
+}
+
+bool MpvCore::IsReady() const {
+    return _initError.empty();
+}
+
+// Everything below talks to mpv asynchronously. A synchronous call made from the thread that
+// renders can wait for mpv's core while the core waits for that very thread to render, which
+// stalls both until mpv's 200 ms timeout.
+void MpvCore::SetProperty(const char* name, const char* value) {
+    if (IsReady())
+        mpv_set_property_async(_impl->mpv, Tag(REPLY_SET, 0), name, MPV_FORMAT_STRING, &value);
+}
+
+void MpvCore::ResetState() {
+    _active = false;
+    _fileLoaded = false;
+    _loaded = false;
+    _restartBeforeLoaded = false;
+    _videoConfigured = false;
+    _firstFrameSent = false;
+    _seeking = false;
+    _deferredSeek = false;
+    _atEnd = false;
+    _pendingSeekReplies = 0;
+    _metaReplies = 0;
+    _hasVideoTrack = true;
+    _containerWidth = 0;
+    _containerHeight = 0;
+    _seekTarget = 0;
+    _time = 0;
+    _duration = 0;
+    _fps = 0;
+}
+
+void MpvCore::Load(std::string_view location, bool paused) {
+    ResetState();
+    _paused = paused;
+    _impl->lastError.clear();
+    std::string message;
+    MediaErrorCode refusal = CheckLocation(location, message);
+    if (refusal == MediaErrorCode::None && !IsReady()) {
+        refusal = MediaErrorCode::PlaybackFailed;
+        message = _initError;
+    }
+    if (refusal != MediaErrorCode::None) {
+        Stop();
+        _queued.push_back({Note::Failed, refusal, message});
+        return;
+    }
+    std::string target(location);
+    SetProperty("pause", paused ? "yes" : "no");
+    _expectedEntry = ++_loadCount;
+    const char* cmd[] = {"loadfile", target.c_str(), "replace", nullptr};
+    if (mpv_command_async(_impl->mpv, Tag(REPLY_LOAD, _loadCount), cmd) < 0) {
+        _expectedEntry = 0;
+        _queued.push_back({Note::Failed, MediaErrorCode::LoadFailed, "libmpv refused to load " + target});
+    }
+}
+
+void MpvCore::Stop() {
+    ResetState();
+    // Forget the entry so late events of the stopped video are ignored.
+    _expectedEntry = 0;
+    if (IsReady()) {
+        const char* cmd[] = {"stop", nullptr};
+        mpv_command_async(_impl->mpv, Tag(REPLY_SET, 0), cmd);
+    }
+}
+
+void MpvCore::SetPaused(bool paused) {
+    _paused = paused;
+    SetProperty("pause", paused ? "yes" : "no");
+}
+
+void MpvCore::Seek(double seconds) {
+    if (!IsReady() || _expectedEntry == 0)
+        return;
+    _seeking = true;
+    _seekTarget = std::max(0.0, seconds);
+    _atEnd = false;
+    // A seek asked for while the file is still opening is applied once it is open.
+    if (!_loaded) {
+        _deferredSeek = true;
+        return;
+    }
+    IssueSeek();
+}
+
+void MpvCore::IssueSeek() {
+    std::string value = std::to_string(_seekTarget);
+    const char* cmd[] = {"seek", value.c_str(), "absolute+exact", nullptr};
+    ++_seekCount;
+    if (mpv_command_async(_impl->mpv, Tag(REPLY_SEEK, _loadCount), cmd) < 0) {
+        _seeking = false;
+        _queued.push_back({Note::SeekDone});
+        return;
+    }
+    ++_pendingSeekReplies;
+}
+
+void MpvCore::SetLooping(bool looping) {
+    _looping = looping;
+    SetProperty("loop-file", looping ? "inf" : "no");
+}
+
+void MpvCore::SetVolume(double percent) {
+    std::string value = std::to_string(percent);
+    SetProperty("volume", value.c_str());
+}
+
+void MpvCore::SetMuted(bool muted) {
+    SetProperty("mute", muted ? "yes" : "no");
+}
+
+int64_t MpvCore::FrameIndex() const {
+    if (_fps <= 0)
+        return 0;
+    return static_cast<int64_t>(std::floor(TimeSeconds() * _fps + 0.5));
+}
+
+std::vector<MpvCore::Notice> MpvCore::Poll() {
+    std::vector<Notice> out = std::move(_queued);
+    _queued.clear();
+    if (!IsReady())
+        return out;
+    for (;;) {
+        mpv_event* event = mpv_wait_event(_impl->mpv, 0);
+        if (event->event_id == MPV_EVENT_NONE)
+            break;
+        HandleEvent(event, out);
+    }
+    if (_impl->render && (mpv_render_context_update(_impl->render) & MPV_RENDER_UPDATE_FRAME))
+        _framePending = true;
+    if (_framePending)
+        Render(out);
+    return out;
+}
+
+void MpvCore::HandleEvent(const void* raw, std::vector<Notice>& out) {
+    auto* event = static_cast<const mpv_event*>(raw);
+    switch (event->event_id) {
+        case MPV_EVENT_LOG_MESSAGE: {
+            auto* msg = static_cast<const mpv_event_log_message*>(event->data);
+            std::string text = msg->text ? msg->text : "";
+            while (!text.empty() && text.back() == '\n')
+                text.pop_back();
+            _impl->lastError = std::string(msg->prefix) + ": " + text;
+            break;
+        }
+        case MPV_EVENT_START_FILE: {
+            auto* start = static_cast<const mpv_event_start_file*>(event->data);
+            if (start->playlist_entry_id == _expectedEntry)
+                _active = true;
+            break;
+        }
+        case MPV_EVENT_FILE_LOADED:
+            if (!_active || _fileLoaded)
+                break;
+            _fileLoaded = true;
+            _metaReplies = 5;
+            mpv_get_property_async(_impl->mpv, Tag(REPLY_DURATION, _loadCount), "duration",
+                                   MPV_FORMAT_DOUBLE);
+            mpv_get_property_async(_impl->mpv, Tag(REPLY_FPS, _loadCount), "container-fps",
+                                   MPV_FORMAT_DOUBLE);
+            mpv_get_property_async(_impl->mpv, Tag(REPLY_VID, _loadCount), "vid", MPV_FORMAT_STRING);
+            // The container's idea of the size: the display size is reported only after the first
+            // frame is shown, and mpv waits for that frame to be rendered.
+            mpv_get_property_async(_impl->mpv, Tag(REPLY_WIDTH, _loadCount), "width", MPV_FORMAT_INT64);
+            mpv_get_property_async(_impl->mpv, Tag(REPLY_HEIGHT, _loadCount), "height", MPV_FORMAT_INT64);
+            break;
+        case MPV_EVENT_GET_PROPERTY_REPLY:
+            HandlePropertyReply(event, out);
+            break;
+        case MPV_EVENT_VIDEO_RECONFIG:
+            if (_fileLoaded)
+                _videoConfigured = true;
+            break;
+        case MPV_EVENT_PLAYBACK_RESTART:
+            if (!_fileLoaded)
+                break;
+            if (!_loaded) {
+                _restartBeforeLoaded = true;
+                break;
+            }
+            if (_seeking && !_deferredSeek && _pendingSeekReplies == 0) {
+                // Where the seek landed, read in order after the restart.
+                mpv_get_property_async(_impl->mpv, Tag(REPLY_SEEK_TIME, _seekCount), "time-pos",
+                                       MPV_FORMAT_DOUBLE);
+            }
+            out.push_back({Note::Restarted});
+            break;
+        case MPV_EVENT_COMMAND_REPLY: {
+            int64_t serial = SerialOf(event->reply_userdata);
+            if (serial != _loadCount || _expectedEntry == 0)
+                break;
+            if (KindOf(event->reply_userdata) == REPLY_LOAD && event->error < 0) {
+                ResetState();
+                _expectedEntry = 0;
+                out.push_back({Note::Failed, MediaErrorCode::LoadFailed, mpv_error_string(event->error)});
+            } else if (KindOf(event->reply_userdata) == REPLY_SEEK && _pendingSeekReplies > 0) {
+                --_pendingSeekReplies;
+                // A seek mpv rejected will never restart playback; do not leave the caller waiting.
+                if (event->error < 0 && _pendingSeekReplies == 0 && _seeking) {
+                    _seeking = false;
+                    out.push_back({Note::SeekDone});
+                }
+            }
+            break;
+        }
+        case MPV_EVENT_END_FILE: {
+            auto* end = static_cast<const mpv_event_end_file*>(event->data);
+            if (end->playlist_entry_id != _expectedEntry || _expectedEntry == 0)
+                break;
+            if (end->reason == MPV_END_FILE_REASON_ERROR) {
+                std::string message = mpv_error_string(end->error);
+                if (!_impl->lastError.empty())
+                    message += " (" + _impl->lastError + ")";
+                MediaErrorCode code =
+                    _firstFrameSent ? MediaErrorCode::PlaybackFailed : FromMpvError(end->error);
+                ResetState();
+                _expectedEntry = 0;
+                out.push_back({Note::Failed, code, message});
+            } else if (end->reason == MPV_END_FILE_REASON_EOF) {
+                // keep-open holds the file at its end, so this only comes when mpv gave up early.
+                _atEnd = true;
+                out.push_back({Note::EndReached});
+            }
+            break;
+        }
+        case MPV_EVENT_PROPERTY_CHANGE:
+            HandlePropertyChange(event, out);
+            break;
+        default:
+            break;
+    }
+}
+
+void MpvCore::HandlePropertyReply(const void* raw, std::vector<Notice>& out) {
+    auto* event = static_cast<const mpv_event*>(raw);
+    auto* prop = static_cast<const mpv_event_property*>(event->data);
+    ReplyKind kind = KindOf(event->reply_userdata);
+    int64_t serial = SerialOf(event->reply_userdata);
+    bool ok = event->error >= 0 && prop && prop->data;
+    if (kind == REPLY_SEEK_TIME) {
+        if (serial != _seekCount || !_seeking || _pendingSeekReplies != 0)
+            return;
+        if (ok && prop->format == MPV_FORMAT_DOUBLE)
+            _time = *static_cast<double*>(prop->data);
+        _seeking = false;
+        out.push_back({Note::SeekDone});
+        return;
+    }
+    if (serial != _loadCount || !_fileLoaded || _loaded || _metaReplies == 0)
+        return;
+    if (ok && kind == REPLY_DURATION && prop->format == MPV_FORMAT_DOUBLE)
+        _duration = *static_cast<double*>(prop->data);
+    else if (ok && kind == REPLY_FPS && prop->format == MPV_FORMAT_DOUBLE)
+        _fps = *static_cast<double*>(prop->data);
+    else if (ok && kind == REPLY_WIDTH && prop->format == MPV_FORMAT_INT64)
+        _containerWidth = *static_cast<int64_t*>(prop->data);
+    else if (ok && kind == REPLY_HEIGHT && prop->format == MPV_FORMAT_INT64)
+        _containerHeight = *static_cast<int64_t*>(prop->data);
+    else if (kind == REPLY_VID)
+        _hasVideoTrack = ok && prop->format == MPV_FORMAT_STRING &&
+                         std::strcmp(*static_cast<char**>(prop->data), "no") != 0;
+    if (--_metaReplies > 0)
+        return;
+    if (!_hasVideoTrack) {
+        Stop();
+        out.push_back({Note::Failed, MediaErrorCode::NoVideo, "the file has no video track"});
+        return;
+    }
+    _loaded = true;
+    out.push_back({Note::Loaded});
+    if (_deferredSeek) {
+        _deferredSeek = false;
+        IssueSeek();
+    } else if (_restartBeforeLoaded) {
+        out.push_back({Note::Restarted});
+    }
+    _restartBeforeLoaded = false;
+}
+
+void MpvCore::HandlePropertyChange(const void* raw, std::vector<Notice>& out) {
+    auto* event = static_cast<const mpv_event*>(raw);
+    auto* prop = static_cast<const mpv_event_property*>(event->data);
+    if (event->reply_userdata == PROP_IDLE) {
+        _idle = prop->data && prop->format == MPV_FORMAT_FLAG && *static_cast<int*>(prop->data) != 0;
+        return;
+    }
+    if (event->reply_userdata == PROP_WIDTH || event->reply_userdata == PROP_HEIGHT) {
+        int64_t value =
+            prop->data && prop->format == MPV_FORMAT_INT64 ? *static_cast<int64_t*>(prop->data) : 0;
+        (event->reply_userdata == PROP_WIDTH ? _videoWidth : _videoHeight) = value;
+        return;
+    }
+    if (!_active || !prop->data)
+        return;
+    if (event->reply_userdata == PROP_TIME && prop->format == MPV_FORMAT_DOUBLE) {
+        _time = *static_cast<double*>(prop->data);
+    } else if (event->reply_userdata == PROP_DURATION && prop->format == MPV_FORMAT_DOUBLE) {
+        _duration = *static_cast<double*>(prop->data);
+    } else if (event->reply_userdata == PROP_FPS && prop->format == MPV_FORMAT_DOUBLE) {
+        _fps = *static_cast<double*>(prop->data);
+    } else if (event->reply_userdata == PROP_EOF && prop->format == MPV_FORMAT_FLAG) {
+        bool atEnd = *static_cast<int*>(prop->data) != 0;
+        if (atEnd && !_atEnd && _loaded && !_seeking) {
+            _atEnd = true;
+            if (_duration > 0)
+                _time = _duration;
+            out.push_back({Note::EndReached});
+        } else if (!atEnd) {
+            _atEnd = false;
+        }
+    }
+}
+
+void MpvCore::RenderScratch() {
+    uint32_t scratch[16] = {};
+    RenderInto(_impl->render, 1, 1, 64, scratch);
+}
+
+void MpvCore::Render(std::vector<Notice>& out) {
+    int64_t width = _videoWidth > 0 ? _videoWidth : _containerWidth;
+    int64_t height = _videoHeight > 0 ? _videoHeight : _containerHeight;
+    if (_videoConfigured && (width <= 0 || height <= 0))
+        return;  // the size is on its way; the frame waits for it
+    _framePending = false;
+    if (!_videoConfigured) {
+        // Nothing of ours to show yet; mpv still expects its frame to be consumed.
+        int size[2] = {1, 1};
+        uint32_t scratch[16] = {};
+        size_t stride = 64;
+        mpv_render_param params[] = {
+            {MPV_RENDER_PARAM_SW_SIZE, size},      {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("rgb0")},
+            {MPV_RENDER_PARAM_SW_STRIDE, &stride}, {MPV_RENDER_PARAM_SW_POINTER, scratch},
+            {MPV_RENDER_PARAM_INVALID, nullptr},
+        };
+        mpv_render_context_render(_impl->render, params);
+        return;
+    }
+    if (_frame->Width() != width || _frame->Height() != height)
+        _frame->Resize(static_cast<int>(width), static_cast<int>(height));
+    size_t stride = static_cast<size_t>(_frame->Width()) * 4;
+    if (!RenderInto(_impl->render, _frame->Width(), _frame->Height(), stride, _frame->MutableData()))
+        return;
+    // rgb0 leaves the fourth byte undefined; the texture is RGBA, so make every pixel opaque. Done
+    // a word at a time, which the compiler turns into wide stores.
+    uint8_t* pixels = _frame->MutableData();
+    const size_t count = _frame->ByteSize() / 4;
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t word;
+        std::memcpy(&word, pixels + i * 4, 4);
+        word |= OPAQUE_ALPHA;
+        std::memcpy(pixels + i * 4, &word, 4);
+    }
+    _frame->MarkChanged();
+    ++_renderedFrames;
+    if (!_firstFrameSent) {
+        _firstFrameSent = true;
+        out.push_back({Note::FirstFrame});
+    }
+    out.push_back({Note::NewFrame});
+}
+
+}  // namespace cueplay::media
