@@ -185,6 +185,13 @@ void SdlRenderer::Poll(engine::World& world) {
             case SDL_QUIT:
                 world.RequestQuit();
                 break;
+            // The desktop's nearest thing to a phone app going to the background and back.
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                    world.OnApplicationFocus.Invoke(true);
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    world.OnApplicationFocus.Invoke(false);
+                break;
             case SDL_MOUSEMOTION:
                 input.PointerMoved(toScreen(e.motion.x, e.motion.y));
                 break;

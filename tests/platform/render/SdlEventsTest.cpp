@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "platform/engine/Input.h"
 #include "platform/render/SdlRenderer.h"
@@ -87,6 +88,20 @@ TEST_F(SdlEventsTest, TouchesAndMouseArriveInScreenPixelsWithYUp) {
     Push(quit);
     tw.Step();
     EXPECT_TRUE(tw.World().QuitRequested());
+}
+
+TEST_F(SdlEventsTest, WindowFocusChangesReachTheWorldsFocusEvent) {
+    ASSERT_TRUE(sdl);
+    std::vector<bool> seen;
+    tw.World().OnApplicationFocus.Subscribe([&](bool focused) { seen.push_back(focused); });
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    Push(e);
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    Push(e);
+    tw.Step();
+    EXPECT_EQ(seen, (std::vector<bool>{false, true}));
 }
 
 TEST_F(SdlEventsTest, TypedTextAndEditingKeysReachTheFocusedField) {
