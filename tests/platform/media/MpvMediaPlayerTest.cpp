@@ -185,6 +185,22 @@ TEST_F(MpvMediaPlayerTest, LocationsThatCannotPlayReportAnError) {
     OpenReady(true);
 }
 
+TEST_F(MpvMediaPlayerTest, OpensAFileUrlWithEscapes) {
+    auto dir = std::filesystem::temp_directory_path() / ("cueplay media " + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(ShortClip(), dir / "a clip.mp4",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::string url = "file://" + dir.string() + "/a clip.mp4";
+    for (size_t at; (at = url.find(' ')) != std::string::npos;)
+        url.replace(at, 1, "%20");
+    player->OpenVideo(url, false);
+    bool ready = PumpUntil(
+        tw, [&] { return events.Has(MediaEventKind::FirstFrameReady) || events.Has(MediaEventKind::Error); });
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(ready);
+    EXPECT_TRUE(events.Has(MediaEventKind::FirstFrameReady)) << events.Describe();
+}
+
 TEST_F(MpvMediaPlayerTest, PlaysAndSeeksAClipStreamedOverHttp) {
     httplib::Server server;
     ASSERT_TRUE(server.set_mount_point("/clips", std::filesystem::path(ShortClip()).parent_path().string()));
