@@ -23,5 +23,6 @@ const std::vector<Command>& Commands();
 
 int RunPlay(const std::vector<std::string>& args);
 int RunPack(const std::vector<std::string>& args);
+int RunLint(const std::vector<std::string>& args);
 
 }  // namespace cueplay::app

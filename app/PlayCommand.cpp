@@ -12,6 +12,7 @@
 #include "platform/render/FontLibrary.h"
 #include "platform/render/HeadlessRenderer.h"
 #include "platform/render/SdlRenderer.h"
+#include "platform/storage/DataFolders.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -32,6 +33,8 @@ void PrintPlayHelp() {
         "  --frames N      stop after N frames (for scripted runs and smoke tests)\n"
         "  --data DIR      the read-only data folder (config.txt and bundled content)\n"
         "  --config FILE   a config.txt to use instead of the data folder's\n"
+        "  --state DIR     the writable data folder (downloaded bundles; default\n"
+        "                  $XDG_DATA_HOME/cueplay)\n"
         "  --size WxH      the window's size in pixels (default 854x520)\n"
         "  --screenshot FILE\n"
         "                  write the last frame (of --frames N, default 1) to FILE as PNG; drawn\n"
@@ -84,6 +87,7 @@ int RunPlay(const std::vector<std::string>& args) {
     long frames = -1;
     std::string dataDir;
     std::string configFile;
+    std::string stateDir;
     std::string screenshot;
     int width = 854;
     int height = 520;
@@ -119,6 +123,11 @@ int RunPlay(const std::vector<std::string>& args) {
             if (!v)
                 return EXIT_USAGE;
             configFile = *v;
+        } else if (a == "--state") {
+            const std::string* v = value("--state");
+            if (!v)
+                return EXIT_USAGE;
+            stateDir = *v;
         } else if (a == "--screenshot") {
             const std::string* v = value("--screenshot");
             if (!v)
@@ -160,6 +169,10 @@ int RunPlay(const std::vector<std::string>& args) {
     if (!screenshot.empty() && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
 
+    if (!dataDir.empty())
+        storage::DataFolders::SetReadOnlyFolder(dataDir);
+    if (!stateDir.empty())
+        storage::DataFolders::SetWritableFolder(stateDir);
     engine::World world;
     std::shared_ptr<render::Renderer> renderer;
     bool window = false;

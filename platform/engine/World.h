@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/Clock.h"
+#include "platform/engine/Event.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Object.h"
@@ -88,6 +89,9 @@ class World {
     ScreenInfo& Screen() { return _screen; }
     bool QuitRequested() const { return _quitRequested; }
     void RequestQuit() { _quitRequested = true; }
+    // The window backend raises this when the application gains (true) or loses (false) the input
+    // focus; every report is raised, also one that repeats the current state.
+    Event<bool> OnApplicationFocus;
 
     // ---- single live instances ----
     // Screen components that register themselves (see SingleInstance) and plain services created

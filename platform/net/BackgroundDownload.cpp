@@ -19,6 +19,9 @@ class BackgroundDownload::FileTransfer : public detail::Transfer {
     fs::path target;
     fs::path partial;
     int fd = -1;
+    off_t written = 0;
+    off_t flushed = 0;
+    static constexpr off_t FLUSH_STEP = 8 * 1024 * 1024;
     BackgroundDownload::Status state = BackgroundDownload::Status::Downloading;
 
     ~FileTransfer() override { Discard(); }
@@ -48,6 +51,13 @@ class BackgroundDownload::FileTransfer : public detail::Transfer {
                 return false;
             }
             bytes.remove_prefix(static_cast<size_t>(n));
+            written += static_cast<off_t>(n);
+        }
+        // Start writeback as the data arrives, without waiting for it, so the fsync before the
+        // rename finds little left to do instead of a whole bundle.
+        if (written - flushed >= FLUSH_STEP) {
+            ::sync_file_range(fd, flushed, written - flushed, SYNC_FILE_RANGE_WRITE);
+            flushed = written;
         }
         return true;
     }

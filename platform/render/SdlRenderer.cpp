@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/engine/Log.h"
@@ -147,10 +148,15 @@ int SdlRenderer::FingerIndex(long long sdlFinger, bool allocate) {
 }
 
 void SdlRenderer::ReleaseFinger(long long sdlFinger) {
-    _fingers.erase(sdlFinger);
+    // The number stays taken until the next poll: the lifted finger is still reported (as ended)
+    // in this frame, and a new finger must not share its number.
+    _liftedFingers.push_back(sdlFinger);
 }
 
 void SdlRenderer::Poll(engine::World& world) {
+    for (long long finger : _liftedFingers)
+        _fingers.erase(finger);
+    _liftedFingers.clear();
     auto size = OutputSize();
     world.Screen().width = size.x;
     world.Screen().height = size.y;
@@ -387,6 +393,29 @@ bool SdlRenderer::SavePng(const Texture& image, const std::string& path, std::st
         error = std::string("cannot write ") + path + ": " + IMG_GetError();
         return false;
     }
+    return true;
+}
+
+bool SdlRenderer::LoadPng(const std::string& path, Texture& out, std::string& error) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) {
+        error = std::string("cannot read ") + path + ": " + IMG_GetError();
+        return false;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        error = SDL_GetError();
+        return false;
+    }
+    out.Resize(rgba->w, rgba->h);
+    for (int y = 0; y < rgba->h; ++y) {
+        std::memcpy(out.MutableData() + static_cast<size_t>(y) * rgba->w * 4,
+                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                    static_cast<size_t>(rgba->w) * 4);
+    }
+    SDL_FreeSurface(rgba);
+    out.MarkChanged();
     return true;
 }
 

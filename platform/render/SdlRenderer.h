@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/render/Renderer.h"
 
@@ -48,8 +49,9 @@ class SdlRenderer final : public Renderer {
 
     // The pixels drawn so far in this frame (call before EndFrame), RGBA top row first.
     bool ReadPixels(Texture& out, std::string& error);
-    // Writes a texture as PNG.
+    // Writes a texture as PNG, and reads one back (RGBA, top row first).
     static bool SavePng(const Texture& image, const std::string& path, std::string& error);
+    static bool LoadPng(const std::string& path, Texture& out, std::string& error);
     // The driver SDL chose ("software", "opengl", ...).
     std::string DriverName() const;
 
@@ -77,6 +79,7 @@ class SdlRenderer final : public Renderer {
     std::unordered_map<std::string, TextEntry> _textCache;
     uint64_t _frame = 0;
     std::map<long long, int> _fingers;
+    std::vector<long long> _liftedFingers;
     std::string _keyScratch;
 };
 

@@ -28,10 +28,16 @@ fs::path Get(fs::path Overrides::*member) {
     return s.*member;
 }
 
+// A relative folder from the command line means relative to where the program was started,
+// whatever the working folder is later. A read-only folder may also be an address (the web
+// build, a config served over HTTP), which is kept exactly as given.
 void Set(fs::path Overrides::*member, const fs::path& value) {
+    std::error_code ec;
+    bool isAddress = value.native().find("://") != std::string::npos;
+    fs::path absolute = value.empty() || isAddress ? value : fs::absolute(value, ec);
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    s.*member = value;
+    s.*member = ec ? value : absolute;
 }
 
 fs::path Home() {

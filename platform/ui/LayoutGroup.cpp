@@ -59,10 +59,11 @@ void LayoutGroup::Signature(std::vector<double>& out) const {
     out.push_back(size.y);
     for (engine::Object* c : Children()) {
         out.push_back(static_cast<double>(std::bit_cast<uint64_t>(c->Id())));
+        LayoutSizes sizes = LayoutUtility::SizesOf(*c);
         for (int axis = 0; axis < 2; ++axis) {
-            out.push_back(LayoutUtility::MinSize(*c, axis));
-            out.push_back(LayoutUtility::PreferredSize(*c, axis));
-            out.push_back(LayoutUtility::FlexibleSize(*c, axis));
+            out.push_back(sizes.min[axis]);
+            out.push_back(sizes.preferred[axis]);
+            out.push_back(sizes.flexible[axis]);
             if (!ControlsChildSize(axis))
                 out.push_back(CurrentSize(*c, axis));
         }

@@ -10,17 +10,15 @@ namespace cueplay::ui {
 namespace {
 
 void Controllers(engine::Object& o, std::vector<LayoutController*>& out) {
+    size_t first = out.size();
+    for (auto& c : o.Components()) {
+        auto* lc = dynamic_cast<LayoutController*>(c.get());
+        if (lc && lc->IsEnabled() && !lc->IsPendingDestroy())
+            out.push_back(lc);
+    }
     // Fitters first: an object's own size is settled before its group places children in it.
-    for (auto& c : o.Components()) {
-        auto* lc = dynamic_cast<LayoutController*>(c.get());
-        if (lc && lc->IsEnabled() && !lc->IsPendingDestroy() && !lc->IsLayoutGroup())
-            out.push_back(lc);
-    }
-    for (auto& c : o.Components()) {
-        auto* lc = dynamic_cast<LayoutController*>(c.get());
-        if (lc && lc->IsEnabled() && !lc->IsPendingDestroy() && lc->IsLayoutGroup())
-            out.push_back(lc);
-    }
+    std::stable_partition(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+                          [](LayoutController* c) { return !c->IsLayoutGroup(); });
 }
 
 bool HasGroup(const engine::Object& o) {

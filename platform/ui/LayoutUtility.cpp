@@ -15,60 +15,58 @@ const LayoutElement* Element(const engine::Object& o) {
     return e && e->IsEnabled() ? e : nullptr;
 }
 
-const LayoutController* Group(const engine::Object& o) {
-    for (auto& c : o.Components()) {
-        auto* g = dynamic_cast<const LayoutController*>(c.get());
-        if (g && g->IsEnabled() && g->IsLayoutGroup())
-            return g;
-    }
-    return nullptr;
-}
-
-const Graphic* FirstGraphic(const engine::Object& o) {
-    for (auto& c : o.Components()) {
-        auto* g = dynamic_cast<const Graphic*>(c.get());
-        if (g && g->IsEnabled())
-            return g;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
-float LayoutUtility::MinSize(const engine::Object& o, int axis) {
-    if (const LayoutElement* e = Element(o)) {
-        float v = axis == 0 ? e->minWidth : e->minHeight;
-        if (v >= 0)
-            return v;
+LayoutSizes LayoutUtility::SizesOf(const engine::Object& o) {
+    const LayoutElement* element = nullptr;
+    const LayoutController* group = nullptr;
+    const Graphic* graphic = nullptr;
+    for (auto& c : o.Components()) {
+        if (!c->IsEnabled() || c->IsPendingDestroy())
+            continue;
+        const engine::Component* raw = c.get();
+        if (auto* e = dynamic_cast<const LayoutElement*>(raw)) {
+            element = element ? element : e;
+        } else if (auto* g = dynamic_cast<const Graphic*>(raw)) {
+            graphic = graphic ? graphic : g;
+        } else if (auto* l = dynamic_cast<const LayoutController*>(raw); l && l->IsLayoutGroup()) {
+            group = group ? group : l;
+        }
     }
-    if (const LayoutController* g = Group(o))
-        return g->MinSize(axis);
-    return 0.0f;
+    LayoutSizes s;
+    for (int axis = 0; axis < 2; ++axis) {
+        float elementMin = element ? (axis == 0 ? element->minWidth : element->minHeight) : -1;
+        float elementPreferred =
+            element ? (axis == 0 ? element->preferredWidth : element->preferredHeight) : -1;
+        float elementFlexible = element ? (axis == 0 ? element->flexibleWidth : element->flexibleHeight) : -1;
+        float min = elementMin >= 0 ? elementMin : group ? group->MinSize(axis) : 0.0f;
+        float preferred = min;
+        if (elementPreferred >= 0)
+            preferred = elementPreferred;
+        else if (group)
+            preferred = group->PreferredSize(axis);
+        else if (graphic)
+            preferred = axis == 0 ? graphic->PreferredWidth() : graphic->PreferredHeight();
+        float flexible = elementFlexible >= 0 ? elementFlexible
+                         : group              ? std::max(0.0f, group->FlexibleSize(axis))
+                                              : 0.0f;
+        s.min[axis] = min;
+        s.preferred[axis] = std::max(min, preferred);
+        s.flexible[axis] = flexible;
+    }
+    return s;
+}
+
+float LayoutUtility::MinSize(const engine::Object& o, int axis) {
+    return SizesOf(o).min[axis];
 }
 
 float LayoutUtility::PreferredSize(const engine::Object& o, int axis) {
-    float min = MinSize(o, axis);
-    if (const LayoutElement* e = Element(o)) {
-        float v = axis == 0 ? e->preferredWidth : e->preferredHeight;
-        if (v >= 0)
-            return std::max(min, v);
-    }
-    if (const LayoutController* g = Group(o))
-        return std::max(min, g->PreferredSize(axis));
-    if (const Graphic* g = FirstGraphic(o))
-        return std::max(min, axis == 0 ? g->PreferredWidth() : g->PreferredHeight());
-    return min;
+    return SizesOf(o).preferred[axis];
 }
 
 float LayoutUtility::FlexibleSize(const engine::Object& o, int axis) {
-    if (const LayoutElement* e = Element(o)) {
-        float v = axis == 0 ? e->flexibleWidth : e->flexibleHeight;
-        if (v >= 0)
-            return v;
-    }
-    if (const LayoutController* g = Group(o))
-        return std::max(0.0f, g->FlexibleSize(axis));
-    return 0.0f;
+    return SizesOf(o).flexible[axis];
 }
 
 std::vector<engine::Object*> LayoutUtility::LayoutChildren(const engine::Object& parent) {

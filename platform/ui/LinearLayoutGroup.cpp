@@ -11,9 +11,10 @@ namespace cueplay::ui {
 LinearLayoutGroup::ChildSizes LinearLayoutGroup::SizesOf(const engine::Object& child, int axis) const {
     ChildSizes s;
     if (_controlSize[axis]) {
-        s.min = LayoutUtility::MinSize(child, axis);
-        s.preferred = LayoutUtility::PreferredSize(child, axis);
-        s.flexible = LayoutUtility::FlexibleSize(child, axis);
+        LayoutSizes sizes = LayoutUtility::SizesOf(child);
+        s.min = sizes.min[axis];
+        s.preferred = sizes.preferred[axis];
+        s.flexible = sizes.flexible[axis];
     } else {
         s.min = s.preferred = CurrentSize(child, axis);
         s.flexible = 0;

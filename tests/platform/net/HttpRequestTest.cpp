@@ -1,7 +1,14 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -130,6 +137,71 @@ TEST_F(HttpRequestTest, TransportFailuresAreNetworkErrorsWithText) {
         EXPECT_TRUE(request.IsNetworkError()) << c.what;
         EXPECT_FALSE(request.Error().empty()) << c.what;
     }
+}
+
+// A certificate nobody vouches for must not be accepted: the request fails before any body.
+TEST(HttpsTest, AnUntrustedCertificateIsANetworkError) {
+    std::string dir = (std::filesystem::temp_directory_path() / "cueplay-tls-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    std::string cert = dir + "/cert.pem", key = dir + "/key.pem";
+    std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -days 1 -keyout " +
+                       key + " -out " + cert + " >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0)
+        GTEST_SKIP() << "openssl cannot make a test certificate";
+    bool served = false;
+    {
+        testing::LoopbackServer tls(cert, key);
+        tls.Server().Get("/ok", [&](const httplib::Request&, httplib::Response& res) {
+            served = true;
+            res.set_content("secret", "text/plain");
+        });
+        tls.Start();
+        testing::TestWorld tw;
+        HttpRequest request = HttpRequest::Get(tls.Url("/ok"));
+        request.Send();
+        ASSERT_TRUE(PumpUntil(tw, [&] { return request.IsDone(); }));
+        EXPECT_TRUE(request.IsNetworkError());
+        EXPECT_NE(request.Error().find("certificate"), std::string::npos)
+            << request.Error() << " " << request.Url();
+        EXPECT_TRUE(request.Body().empty());
+    }
+    EXPECT_FALSE(served);
+    std::filesystem::remove_all(dir);
+}
+
+// A listener that never accepts, with its queue already full, drops further connection attempts:
+// from the client's side the server is dead, and only the connect time-out ends the wait.
+TEST(HttpTimeoutTest, AServerThatNeverAcceptsHitsTheConnectTimeout) {
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        int c = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(c, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        fillers.push_back(c);
+    }
+    std::this_thread::sleep_for(50ms);
+
+    testing::TestWorld tw;
+    HttpRequest request = HttpRequest::Get("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/");
+    request.SetTimeouts(0.5, 30.0);
+    request.Send();
+    EXPECT_TRUE(PumpUntil(
+        tw, [&] { return request.IsDone(); }, 10.0));
+    EXPECT_TRUE(request.IsNetworkError());
+    std::string error = request.Error();
+    std::transform(error.begin(), error.end(), error.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    EXPECT_NE(error.find("timeout"), std::string::npos) << request.Error();
+    for (int c : fillers)
+        ::close(c);
+    ::close(listener);
 }
 
 TEST_F(HttpRequestTest, PostFormBodiesArriveEncoded) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,23 +104,45 @@ TEST(SecretServiceLiveTest, StoresLooksUpAndForgetsThroughGnomeKeyring) {
         std::string home = (fs::temp_directory_path() / "cueplay-keyring-XXXXXX").string();
         ASSERT_NE(::mkdtemp(home.data()), nullptr);
         std::string self = fs::read_symlink("/proc/self/exe").string();
+        // The test asks for the Secret Service only once the unlocked daemon owns its bus name;
+        // asking earlier would have the bus start a second, locked daemon.
         std::string script =
-            "printf keyring-pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; exec '" +
+            "printf keyring-pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; "
+            "for i in $(seq 100); do dbus-send --session --print-reply --dest=org.freedesktop.DBus "
+            "/org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets "
+            "2>/dev/null "
+            "| grep -q 'boolean true' && break; sleep 0.1; done; exec '" +
             self + "' --gtest_filter=SecretServiceLiveTest.*";
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::setpgid(0, 0);
             ::setenv("HOME", home.c_str(), 1);
             ::setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
             ::unsetenv("XDG_RUNTIME_DIR");
+            // No display: a keyring that wanted to ask for a password fails at once instead of
+            // waiting for a prompt nobody will answer.
+            ::unsetenv("DISPLAY");
+            ::unsetenv("WAYLAND_DISPLAY");
             ::setenv("CUEPLAY_LIVE_KEYRING", "1", 1);
             ::execl("/usr/bin/dbus-run-session", "dbus-run-session", "--", "sh", "-c", script.c_str(),
                     static_cast<char*>(nullptr));
             ::_exit(127);
         }
         int status = 0;
-        ::waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the live keyring run failed";
+        bool finished = false;
+        for (int i = 0; i < 600 && !finished; ++i) {
+            finished = ::waitpid(child, &status, WNOHANG) == child;
+            if (!finished)
+                ::usleep(50000);
+        }
+        if (!finished) {
+            ::kill(-child, SIGKILL);
+            ::waitpid(child, &status, 0);
+        }
+        EXPECT_TRUE(finished) << "the live keyring run did not finish within 30 s";
+        EXPECT_TRUE(finished && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "the live keyring run failed";
         EXPECT_FALSE(AnyFileContains(home, "s3cret-Passw0rd")) << "the secret is in a file in the clear";
         fs::remove_all(home);
         return;

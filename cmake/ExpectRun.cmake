@@ -1,0 +1,12 @@
+# Runs COMMAND (a ;-list) and checks its exit status against EXPECT_EXIT and, when given, its
+# standard output against each regular expression in EXPECT_OUTPUT (a ;-list). Used as
+# `cmake -DCOMMAND=... -DEXPECT_EXIT=... -P ExpectRun.cmake` by command-line tests.
+execute_process(COMMAND ${COMMAND} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT "${status}" STREQUAL "${EXPECT_EXIT}")
+    message(FATAL_ERROR "exit status ${status}, expected ${EXPECT_EXIT}\nstdout:\n${out}\nstderr:\n${err}")
+endif()
+foreach(pattern IN LISTS EXPECT_OUTPUT)
+    if(NOT out MATCHES "${pattern}")
+        message(FATAL_ERROR "output does not match '${pattern}'\nstdout:\n${out}\nstderr:\n${err}")
+    endif()
+endforeach()

@@ -1,0 +1,74 @@
+#include "platform/xml/Element.h"
+
+#include <cstring>
+
+#include "platform/xml/DocumentData.h"
+
+namespace cueplay::xml {
+
+namespace {
+
+bool NameIs(const pugi::xml_node& node, std::string_view name) {
+    return node.type() == pugi::node_element && std::string_view(node.name()) == name;
+}
+
+}  // namespace
+
+std::optional<std::string_view> Element::Attribute(std::string_view name) const {
+    for (pugi::xml_attribute a = _node.first_attribute(); a; a = a.next_attribute()) {
+        if (std::string_view(a.name()) == name)
+            return std::string_view(a.value());
+    }
+    return std::nullopt;
+}
+
+std::string Element::Text() const {
+    std::string text;
+    for (pugi::xml_node c = _node.first_child(); c; c = c.next_sibling()) {
+        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
+            text += c.value();
+    }
+    return text;
+}
+
+std::vector<Element> Element::Children() const {
+    std::vector<Element> out;
+    for (pugi::xml_node c = _node.first_child(); c; c = c.next_sibling()) {
+        if (c.type() == pugi::node_element)
+            out.emplace_back(c, _doc);
+    }
+    return out;
+}
+
+std::vector<Element> Element::Children(std::string_view name) const {
+    std::vector<Element> out;
+    for (pugi::xml_node c = _node.first_child(); c; c = c.next_sibling()) {
+        if (NameIs(c, name))
+            out.emplace_back(c, _doc);
+    }
+    return out;
+}
+
+Element Element::FirstChild(std::string_view name) const {
+    for (pugi::xml_node c = _node.first_child(); c; c = c.next_sibling()) {
+        if (NameIs(c, name))
+            return Element(c, _doc);
+    }
+    return Element();
+}
+
+Element Element::LastChild(std::string_view name) const {
+    for (pugi::xml_node c = _node.last_child(); c; c = c.previous_sibling()) {
+        if (NameIs(c, name))
+            return Element(c, _doc);
+    }
+    return Element();
+}
+
+int Element::Line() const {
+    if (!_doc || !*this)
+        return 0;
+    return _doc->LineAt(_node.offset_debug());
+}
+
+}  // namespace cueplay::xml
