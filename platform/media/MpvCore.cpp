@@ -258,6 +258,7 @@ void MpvCore::ResetState() {
     _hasVideoTrack = true;
     _containerWidth = 0;
     _containerHeight = 0;
+    _displaySizeKnown = false;
     _seekTarget = 0;
     _time = 0;
     _duration = 0;
@@ -524,6 +525,7 @@ void MpvCore::HandlePropertyChange(const void* raw, std::vector<Notice>& out) {
         int64_t value =
             prop->data && prop->format == MPV_FORMAT_INT64 ? *static_cast<int64_t*>(prop->data) : 0;
         (event->reply_userdata == PROP_WIDTH ? _videoWidth : _videoHeight) = value;
+        _displaySizeKnown = _fileLoaded;
         return;
     }
     if (!_active || !prop->data)
@@ -553,8 +555,11 @@ void MpvCore::RenderScratch() {
 }
 
 void MpvCore::Render(std::vector<Notice>& out) {
-    int64_t width = _videoWidth > 0 ? _videoWidth : _containerWidth;
-    int64_t height = _videoHeight > 0 ? _videoHeight : _containerHeight;
+    // The display size left from the previous video says nothing about this one; until mpv
+    // reports this one's, the container's is the best there is.
+    bool display = _displaySizeKnown && _videoWidth > 0 && _videoHeight > 0;
+    int64_t width = display ? _videoWidth : _containerWidth;
+    int64_t height = display ? _videoHeight : _containerHeight;
     if (_videoConfigured && (width <= 0 || height <= 0))
         return;  // the size is on its way; the frame waits for it
     _framePending = false;

@@ -249,6 +249,23 @@ TEST_F(MpvMediaPlayerTest, CloseAndReopenForgetTheOldVideo) {
     EXPECT_LT(player->CurrentTimeMs(), FRAME_MS);
 }
 
+TEST_F(MpvMediaPlayerTest, AVideoOfAnotherSizeResizesTheFrame) {
+    OpenReady(false);
+    auto frame = player->FrameTexture();
+    EXPECT_EQ(frame->Width(), 320);
+    events.entries.clear();
+    player->OpenVideo(testing::ClipPath("counter_720p_10s.mp4"), false);
+    ASSERT_TRUE(PumpUntil(tw, [&] { return events.Has(MediaEventKind::FirstFrameReady); }))
+        << events.Describe();
+    EXPECT_EQ(player->FrameTexture(), frame);
+    EXPECT_EQ(frame->Width(), 1280);
+    EXPECT_EQ(frame->Height(), 720);
+    events.entries.clear();
+    OpenReady(false);
+    EXPECT_EQ(frame->Width(), 320);
+    EXPECT_EQ(frame->Height(), 180);
+}
+
 TEST_F(MpvMediaPlayerTest, SettingsCarryOverAndReachTheEngine) {
     player->SetVolume(0.25f);
     player->SetMuted(true);
