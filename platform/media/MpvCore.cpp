@@ -218,6 +218,7 @@ MpvCore::~MpvCore() {
         mpv_command_async(_impl->mpv, Tag(REPLY_SET, 0), cmd);
     }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    std::vector<uint8_t> sink;
     while (!_idle && std::chrono::steady_clock::now() < deadline) {
         mpv_event* event = mpv_wait_event(_impl->mpv, 0.002);
         if (event->event_id == MPV_EVENT_IDLE)
@@ -226,8 +227,17 @@ MpvCore::~MpvCore() {
             auto* prop = static_cast<const mpv_event_property*>(event->data);
             _idle = prop->data && prop->format == MPV_FORMAT_FLAG && *static_cast<int*>(prop->data) != 0;
         }
-        if (mpv_render_context_update(_impl->render) & MPV_RENDER_UPDATE_FRAME)
-            RenderScratch();
+        // Into a buffer of the frame's own size: scaling a frame down to a scratch pixel would set
+        // up a scaler just to throw its work away, and the frame itself may still be on screen.
+        if (mpv_render_context_update(_impl->render) & MPV_RENDER_UPDATE_FRAME) {
+            if (_frame->ByteSize() == 0) {
+                RenderScratch();
+                continue;
+            }
+            sink.resize(_frame->ByteSize());
+            RenderInto(_impl->render, _frame->Width(), _frame->Height(),
+                       static_cast<size_t>(_frame->Width()) * 4, sink.data());
+        }
     }
 }
 
@@ -555,25 +565,26 @@ void MpvCore::RenderScratch() {
 }
 
 void MpvCore::Render(std::vector<Notice>& out) {
-    // The display size left from the previous video says nothing about this one; until mpv
-    // reports this one's, the container's is the best there is.
-    bool display = _displaySizeKnown && _videoWidth > 0 && _videoHeight > 0;
-    int64_t width = display ? _videoWidth : _containerWidth;
-    int64_t height = display ? _videoHeight : _containerHeight;
-    if (_videoConfigured && (width <= 0 || height <= 0))
-        return;  // the size is on its way; the frame waits for it
+    // mpv queues the first frame of a video right after announcing the new video output, and the
+    // two may straddle a poll: a frame that comes after the file opened but before the
+    // announcement is this video's, and waits for it.
+    if (!_videoConfigured && _fileLoaded)
+        return;
+    int64_t width = _frame->Width();
+    int64_t height = _frame->Height();
+    if (_videoConfigured) {
+        // The display size left from the previous video says nothing about this one; until mpv
+        // reports this one's, the container's is the best there is.
+        bool display = _displaySizeKnown && _videoWidth > 0 && _videoHeight > 0;
+        width = display ? _videoWidth : _containerWidth;
+        height = display ? _videoHeight : _containerHeight;
+        if (width <= 0 || height <= 0)
+            return;  // the size is on its way; the frame waits for it
+    }
     _framePending = false;
-    if (!_videoConfigured) {
-        // Nothing of ours to show yet; mpv still expects its frame to be consumed.
-        int size[2] = {1, 1};
-        uint32_t scratch[16] = {};
-        size_t stride = 64;
-        mpv_render_param params[] = {
-            {MPV_RENDER_PARAM_SW_SIZE, size},      {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("rgb0")},
-            {MPV_RENDER_PARAM_SW_STRIDE, &stride}, {MPV_RENDER_PARAM_SW_POINTER, scratch},
-            {MPV_RENDER_PARAM_INVALID, nullptr},
-        };
-        mpv_render_context_render(_impl->render, params);
+    if (width <= 0 || height <= 0) {
+        // Nothing to draw into yet; mpv still expects its frame to be consumed.
+        RenderScratch();
         return;
     }
     if (_frame->Width() != width || _frame->Height() != height)
@@ -592,6 +603,8 @@ void MpvCore::Render(std::vector<Notice>& out) {
         std::memcpy(pixels + i * 4, &word, 4);
     }
     _frame->MarkChanged();
+    if (!_videoConfigured)
+        return;  // the last pictures of a video being replaced
     ++_renderedFrames;
     if (!_firstFrameSent) {
         _firstFrameSent = true;
