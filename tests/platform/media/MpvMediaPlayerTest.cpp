@@ -114,6 +114,18 @@ TEST_F(MpvMediaPlayerTest, SeekingReportsTheTargetUntilItLands) {
     EXPECT_FALSE(player->IsSeeking());
 }
 
+TEST_F(MpvMediaPlayerTest, ASeekAskedForWhileOpeningLandsOnceOpen) {
+    player->OpenVideo(ShortClip(), false);
+    player->Seek(1250);
+    EXPECT_TRUE(player->IsSeeking());
+    ASSERT_TRUE(PumpUntil(tw, [&] { return events.Has(MediaEventKind::FinishedSeeking); }))
+        << events.Describe();
+    EXPECT_LT(events.IndexOf(MediaEventKind::MetaDataReady), events.IndexOf(MediaEventKind::FinishedSeeking));
+    EXPECT_EQ(events.Count(MediaEventKind::FinishedSeeking), 1);
+    EXPECT_NEAR(player->CurrentTimeMs(), 1250, FRAME_MS);
+    EXPECT_TRUE(events.Has(MediaEventKind::FirstFrameReady));
+}
+
 TEST_F(MpvMediaPlayerTest, ReachingTheEndReportsFinishedAndPlayStartsAgain) {
     OpenReady(true);
     ASSERT_TRUE(SeekAndWait(1700));
