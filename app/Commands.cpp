@@ -7,6 +7,7 @@ const std::vector<Command>& Commands() {
         {"play", "run the player (in a window, or --headless)", &RunPlay},
         {"pack", "build a content bundle from a folder", &RunPack},
         {"lint", "check a module's lesson and step documents as the player reads them", &RunLint},
+        {"serve", "run a local Moodle stand-in and content host for development", &RunServe},
     };
     return commands;
 }

@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev fonts-dejavu-core
     xvfb xauth ffmpeg mpv libmpv-dev
-    libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev
+    libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libssl-dev
     zlib1g-dev libzip-dev zipcmp zipmerge ziptool
     libsecret-1-dev gnome-keyring dbus-daemon
 )

@@ -1,0 +1,221 @@
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/Command.h"
+#include "devserver/DevServer.h"
+#include "platform/engine/Log.h"
+
+namespace cueplay::app {
+namespace {
+
+constexpr int DEFAULT_PORT = 8088;
+
+void PrintServeHelp() {
+    std::printf(
+        "Usage: cueplay serve [options]\n"
+        "\n"
+        "Runs a development server on this machine: a stand-in for the Moodle site the player logs\n"
+        "in to (token endpoint /login/token.php and the REST endpoint /webservice/rest/server.php with\n"
+        "the functions the player calls, answering as Moodle 4.5 does) and a static host for a content\n"
+        "folder (bundle catalogue, bundles, videos; byte ranges for seeking). Both are on one port, so\n"
+        "config.txt names the same address for moodle-url and content-host-url. The site's users,\n"
+        "courses, SCORM activities, tracks and certificates live in an SQLite database.\n"
+        "\n"
+        "Options:\n"
+        "  --seed FILE     add or update users, courses and activities from a seed file (needed once,\n"
+        "                  for a new database; see examples/devserver-seed.json)\n"
+        "  --content DIR   serve the files below DIR (nothing outside it is reachable)\n"
+        "  --port N        listen on port N (default %d; 0 picks a free port)\n"
+        "  --bind ADDR     listen on ADDR instead of 127.0.0.1 (others on the network can then reach it)\n"
+        "  --db FILE       the database (default $XDG_DATA_HOME/cueplay/devserver.sqlite)\n"
+        "  --fresh         start from an empty database (deletes what learners wrote); needs --seed\n"
+        "  --journal FILE  append every request as a JSON line (passwords and tokens redacted)\n"
+        "  -h, --help      show this help\n"
+        "\n"
+        "Seed file (JSON):\n"
+        "  {\"site\":    {\"name\": \"...\", \"services\": [\"moodle_mobile_app\", \"certificate\"],\n"
+        "               \"token_lifetime_seconds\": 0, \"debugging\": false,\n"
+        "               \"certificate_validity_days\": 365, \"certificate_notice_days\": 30},\n"
+        "   \"users\":   [{\"username\": \"student1\", \"password\": \"...\", \"fullname\": \"Sam "
+        "Student\",\n"
+        "                \"email\": \"...\", \"siteadmin\": false}],\n"
+        "   \"courses\": [{\"shortname\": \"LOOPSCORM\", \"fullname\": \"...\", \"idnumber\": \"...\",\n"
+        "                \"summary\": \"...\", \"users\": [\"student1\"],\n"
+        "                \"scorms\": [{\"name\": \"<module display name>\",\n"
+        "                             \"scoes\": [{\"identifier\": \"ITEM-1\", \"title\": \"...\",\n"
+        "                                        \"launch\": \"index.html\", \"masteryscore\": 80}],\n"
+        "                             \"certificate\": {\"validity_days\": 365, \"notice_days\": 30,\n"
+        "                                             \"issued\": [{\"username\": \"student1\",\n"
+        "                                                         \"days_ago\": 10}]}}]}]}\n"
+        "  Only the names, passwords and full names are required. Each activity gets an organisation\n"
+        "  row first (empty launch) and, unless \"scoes\" is given, one SCO launching index.html.\n"
+        "  Each activity has a certificate of the same name (\"certificate\": false for none).\n"
+        "  Passwords are stored only as salted hashes. Applying a seed again updates what it names\n"
+        "  and never removes learners' data.\n"
+        "\n"
+        "Stop with Ctrl+C (or SIGTERM). Exit status: 0 after a clean stop, 1 when the server could\n"
+        "not start, 2 for a wrong command line.\n",
+        DEFAULT_PORT);
+}
+
+bool ParsePort(const std::string& text, int& out) {
+    char* end = nullptr;
+    long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < 0 || value > 65535)
+        return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+std::string DefaultDatabase(std::string& error) {
+    std::filesystem::path base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = std::filesystem::path(home) / ".local" / "share";
+    else {
+        error = "no HOME or XDG_DATA_HOME to keep the database in; give --db FILE";
+        return {};
+    }
+    std::filesystem::path dir = base / "cueplay";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        error = "cannot create " + dir.string() + ": " + ec.message();
+        return {};
+    }
+    return (dir / "devserver.sqlite").string();
+}
+
+bool IsLoopback(const std::string& address) {
+    return address == "127.0.0.1" || address == "::1" || address == "localhost" ||
+           address.rfind("127.", 0) == 0;
+}
+
+}  // namespace
+
+int RunServe(const std::vector<std::string>& args) {
+    devserver::DevServerOptions options;
+    options.Port = DEFAULT_PORT;
+    std::string seedPath;
+    bool fresh = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* name) -> const std::string* {
+            if (i + 1 >= args.size()) {
+                std::fprintf(stderr, "cueplay serve: %s needs a value\n", name);
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        const std::string* v = nullptr;
+        if (a == "-h" || a == "--help") {
+            PrintServeHelp();
+            return EXIT_OK;
+        } else if (a == "--fresh") {
+            fresh = true;
+        } else if (a == "--seed" || a == "--content" || a == "--port" || a == "--bind" || a == "--db" ||
+                   a == "--journal") {
+            if (!(v = value(a.c_str())))
+                return EXIT_USAGE;
+            if (a == "--seed")
+                seedPath = *v;
+            else if (a == "--content")
+                options.ContentDir = *v;
+            else if (a == "--bind")
+                options.BindAddress = *v;
+            else if (a == "--db")
+                options.DatabasePath = *v;
+            else if (a == "--journal")
+                options.JournalPath = *v;
+            else if (!ParsePort(*v, options.Port)) {
+                std::fprintf(stderr, "cueplay serve: --port takes a number from 0 to 65535, not '%s'\n",
+                             v->c_str());
+                return EXIT_USAGE;
+            }
+        } else {
+            std::fprintf(stderr, "cueplay serve: unknown option '%s' (see 'cueplay serve --help')\n",
+                         a.c_str());
+            return EXIT_USAGE;
+        }
+    }
+    if (fresh && seedPath.empty()) {
+        std::fprintf(stderr, "cueplay serve: --fresh empties the database, so it needs --seed FILE\n");
+        return EXIT_USAGE;
+    }
+
+    std::string error;
+    bool defaultDb = options.DatabasePath == ":memory:";
+    if (defaultDb) {
+        options.DatabasePath = DefaultDatabase(error);
+        if (options.DatabasePath.empty()) {
+            std::fprintf(stderr, "cueplay serve: %s\n", error.c_str());
+            return EXIT_FAILURE_;
+        }
+    }
+    if (fresh) {
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(options.DatabasePath + suffix);
+    }
+
+    // The signals are taken by sigwait below, so every thread the server starts must block them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    devserver::DevServer server(options);
+    if (!server.Open(error)) {
+        std::fprintf(stderr, "cueplay serve: cannot open the database %s: %s\n", options.DatabasePath.c_str(),
+                     error.c_str());
+        return EXIT_FAILURE_;
+    }
+    if (!seedPath.empty() && !server.ApplySeedFile(seedPath, error)) {
+        std::fprintf(stderr, "cueplay serve: %s\n", error.c_str());
+        return EXIT_FAILURE_;
+    }
+    if (!server.Store().HasUsers()) {
+        std::fprintf(stderr,
+                     "cueplay serve: the database %s has no users yet; give --seed FILE "
+                     "(an example is examples/devserver-seed.json)\n",
+                     options.DatabasePath.c_str());
+        return EXIT_FAILURE_;
+    }
+    if (!server.Start(error)) {
+        std::fprintf(stderr, "cueplay serve: %s\n", error.c_str());
+        return EXIT_FAILURE_;
+    }
+
+    std::string url = server.BaseUrl();
+    auto courses = server.Store().AllCourses();
+    std::printf("cueplay serve: listening on %s\n", url.c_str());
+    std::printf("  database  %s\n", options.DatabasePath.c_str());
+    if (options.ContentDir.empty())
+        std::printf("  content   none (give --content DIR to host the catalogue, bundles and videos)\n");
+    else
+        std::printf("  content   %s\n", std::filesystem::absolute(options.ContentDir).string().c_str());
+    std::printf("  for config.txt:\n    content-host-url: %s\n    moodle-url: %s\n", url.c_str(),
+                url.c_str());
+    if (!courses.empty())
+        std::printf("    course-name: %s\n", courses.front().ShortName.c_str());
+    if (!IsLoopback(options.BindAddress))
+        std::printf("  warning: listening on %s, so other machines can reach this server\n",
+                    options.BindAddress.c_str());
+    std::printf("Stop with Ctrl+C.\n");
+    std::fflush(stdout);
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    engine::Log::Info(std::string("cueplay serve: stopping (") + (signal == SIGINT ? "SIGINT" : "SIGTERM") +
+                      ")");
+    server.Stop();
+    std::printf("cueplay serve: stopped\n");
+    return EXIT_OK;
+}
+
+}  // namespace cueplay::app

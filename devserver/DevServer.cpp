@@ -1,0 +1,291 @@
+#include "devserver/DevServer.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "devserver/ContentHost.h"
+#include "devserver/FormParams.h"
+#include "devserver/WebServiceApi.h"
+#include "platform/engine/Log.h"
+
+namespace cueplay::devserver {
+namespace {
+
+constexpr size_t MAX_BODY = 8 * 1024 * 1024;
+constexpr size_t READ_CHUNK = 64 * 1024;
+
+std::int64_t SystemNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// Web servers in front of Moodle fold repeated slashes, and clients that join a base address ending
+// in "/" with a path starting with "/" rely on it.
+std::string FoldSlashes(const std::string& path) {
+    std::string out;
+    out.reserve(path.size());
+    for (char c : path) {
+        if (c == '/' && !out.empty() && out.back() == '/')
+            continue;
+        out.push_back(c);
+    }
+    return out.empty() ? "/" : out;
+}
+
+bool IsFormBody(const httplib::Request& req) {
+    std::string type = req.get_header_value("Content-Type");
+    for (auto& c : type)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return type.rfind("application/x-www-form-urlencoded", 0) == 0;
+}
+
+void SetText(httplib::Response& res, int status, const std::string& text) {
+    res.status = status;
+    res.set_content(text + "\n", "text/plain; charset=utf-8");
+}
+
+std::string HostPart(const std::string& address) {
+    return address.find(':') != std::string::npos ? "[" + address + "]" : address;
+}
+
+}  // namespace
+
+struct DevServer::Impl {
+    explicit Impl(DevServerOptions o) : options(std::move(o)), api(store, options.Clock) {}
+
+    DevServerOptions options;
+    MoodleStore store;
+    WebServiceApi api;
+    ContentHost content;
+    RequestJournal journal;
+    httplib::Server http;
+    std::thread thread;
+    std::atomic<int> port{0};
+    bool opened = false;
+    bool started = false;  // once: a restart keeps the content root and the journal file
+
+    void Handle(const httplib::Request& req, httplib::Response& res);
+    void ServeContent(const httplib::Request& req, httplib::Response& res, const std::string& path);
+};
+
+void DevServer::Impl::Handle(const httplib::Request& req, httplib::Response& res) {
+    JournalEntry entry;
+    entry.Method = req.method;
+    entry.Path = FoldSlashes(req.path);
+    size_t question = req.target.find('?');
+    if (question != std::string::npos)
+        entry.Query = FormParams::ParseUrlEncoded(std::string_view(req.target).substr(question + 1));
+    bool form = IsFormBody(req);
+    if (form)
+        entry.Body = FormParams::ParseUrlEncoded(req.body);
+
+    bool isToken = entry.Path == "/login/token.php";
+    bool isRest = entry.Path == "/webservice/rest/server.php";
+    try {
+        if (isToken || isRest) {
+            // PHP merges the address's and the body's parameters; the body wins on a shared name.
+            ParamNode params;
+            ParamNode bodyParams;
+            std::string problem;
+            FormParams::BuildTree(entry.Query, params, problem);
+            FormParams::BuildTree(entry.Body, bodyParams, problem);
+            params.MergeFrom(bodyParams);
+            WebServiceAnswer answer = isToken ? api.Token(params) : api.Rest(params, problem);
+            entry.Function = answer.Function;
+            entry.ErrorCode = answer.ErrorCode;
+            res.status = 200;
+            res.set_content(answer.Body, answer.ContentType);
+        } else if (req.method == "POST") {
+            SetText(res, 405, "Method Not Allowed");
+            res.set_header("Allow", "GET, HEAD");
+        } else {
+            ServeContent(req, res, entry.Path);
+        }
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("devserver: request failed: ") + e.what());
+        SetText(res, 500, "Internal Server Error");
+    }
+    entry.Status = res.status;
+    engine::Log::Info("devserver: " + RequestJournal::Describe(entry));
+    journal.Record(std::move(entry));
+}
+
+void DevServer::Impl::ServeContent(const httplib::Request& req, httplib::Response& res,
+                                   const std::string& path) {
+    // cpp-httplib would cut the body to the Range itself, and past the end of the file it reads
+    // beyond the content; ranges are answered here instead.
+    const_cast<httplib::Request&>(req).ranges.clear();
+
+    std::filesystem::path file;
+    switch (content.Resolve(path, file)) {
+        case ContentHost::Lookup::NotFound:
+            SetText(res, 404, "Not Found");
+            return;
+        case ContentHost::Lookup::Forbidden:
+            SetText(res, 403, "Forbidden");
+            return;
+        case ContentHost::Lookup::Found:
+            break;
+    }
+    std::error_code ec;
+    std::uint64_t size = std::filesystem::file_size(file, ec);
+    auto stream = std::make_shared<std::ifstream>(file, std::ios::binary);
+    if (ec || !*stream) {
+        SetText(res, 403, "Forbidden");
+        return;
+    }
+    ContentHost::ByteRange range;
+    range.Last = size == 0 ? 0 : size - 1;
+    // A conditional range needs validators this server does not give out; the whole file is right.
+    if (req.has_header("Range") && !req.has_header("If-Range"))
+        range = ContentHost::ParseRange(req.get_header_value("Range"), size);
+    res.set_header("Accept-Ranges", "bytes");
+    if (range.Kind == ContentHost::ByteRange::Unsatisfiable) {
+        res.status = 416;
+        res.set_header("Content-Range", "bytes */" + std::to_string(size));
+        return;
+    }
+    std::uint64_t first = range.Kind == ContentHost::ByteRange::Part ? range.First : 0;
+    std::uint64_t length =
+        size == 0 ? 0 : (range.Kind == ContentHost::ByteRange::Part ? range.Last - first + 1 : size);
+    res.status = range.Kind == ContentHost::ByteRange::Part ? 206 : 200;
+    if (res.status == 206)
+        res.set_header("Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(range.Last) +
+                                            "/" + std::to_string(size));
+    if (length == 0) {
+        res.set_content("", ContentHost::MimeType(file));
+        return;
+    }
+    res.set_content_provider(static_cast<size_t>(length), ContentHost::MimeType(file),
+                             [stream, first](size_t offset, size_t want, httplib::DataSink& sink) {
+                                 std::vector<char> buffer(std::min(want, READ_CHUNK));
+                                 stream->clear();
+                                 stream->seekg(static_cast<std::streamoff>(first + offset));
+                                 stream->read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+                                 std::streamsize got = stream->gcount();
+                                 if (got <= 0)
+                                     return false;  // the file shrank under us
+                                 sink.write(buffer.data(), static_cast<size_t>(got));
+                                 return true;
+                             });
+}
+
+DevServer::DevServer(DevServerOptions options) {
+    if (!options.Clock)
+        options.Clock = SystemNow;
+    _impl = std::make_unique<Impl>(std::move(options));
+    Impl& impl = *_impl;
+    auto handler = [&impl](const httplib::Request& req, httplib::Response& res) { impl.Handle(req, res); };
+    impl.http.Get(".*", handler);
+    impl.http.Post(".*", handler);
+    impl.http.set_payload_max_length(MAX_BODY);
+    // A connection held open would keep Stop() waiting until it idles out; over loopback a new
+    // connection per request costs next to nothing.
+    impl.http.set_keep_alive_max_count(1);
+    // cpp-httplib's default also sets SO_REUSEPORT, which lets a second server bind the same port
+    // and take half the requests; a quick restart needs only SO_REUSEADDR.
+    impl.http.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+}
+
+DevServer::~DevServer() {
+    Stop();
+}
+
+bool DevServer::Open(std::string& error) {
+    if (_impl->opened)
+        return true;
+    if (!_impl->store.Open(_impl->options.DatabasePath, error))
+        return false;
+    _impl->opened = true;
+    return true;
+}
+
+bool DevServer::ApplySeed(const Seed& seed, std::string& error) {
+    if (!Open(error))
+        return false;
+    try {
+        _impl->store.ApplySeed(seed, _impl->options.Clock());
+    } catch (const std::exception& e) {
+        error = std::string("cannot apply the seed: ") + e.what();
+        return false;
+    }
+    return true;
+}
+
+bool DevServer::ApplySeedFile(const std::string& path, std::string& error) {
+    Seed seed;
+    return SeedFile::Load(path, seed, error) && ApplySeed(seed, error);
+}
+
+bool DevServer::Start(std::string& error) {
+    Impl& impl = *_impl;
+    if (impl.thread.joinable()) {
+        error = "the server is already running";
+        return false;
+    }
+    if (!Open(error))
+        return false;
+    if (!impl.started) {
+        if (!impl.options.ContentDir.empty() && !impl.content.SetRoot(impl.options.ContentDir, error))
+            return false;
+        if (!impl.options.JournalPath.empty() && !impl.journal.OpenFile(impl.options.JournalPath, error))
+            return false;
+    }
+
+    int port = impl.started ? impl.port.load() : impl.options.Port;
+    bool bound = port == 0 ? (port = impl.http.bind_to_any_port(impl.options.BindAddress)) > 0
+                           : impl.http.bind_to_port(impl.options.BindAddress, port);
+    if (!bound) {
+        error = "cannot listen on " + impl.options.BindAddress + ":" + std::to_string(impl.options.Port) +
+                " (is the port in use?)";
+        return false;
+    }
+    impl.port = port;
+    impl.started = true;
+    impl.api.SetSiteUrl("http://" + HostPart(impl.options.BindAddress) + ":" + std::to_string(port));
+    impl.thread = std::thread([&impl] { impl.http.listen_after_bind(); });
+    for (int i = 0; i < 500 && !impl.http.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return true;
+}
+
+void DevServer::Stop() {
+    if (!_impl || !_impl->thread.joinable())
+        return;
+    _impl->http.stop();
+    _impl->thread.join();
+}
+
+bool DevServer::IsRunning() const {
+    return _impl->thread.joinable() && _impl->http.is_running();
+}
+
+int DevServer::Port() const {
+    return _impl->port;
+}
+
+std::string DevServer::BaseUrl() const {
+    return "http://" + HostPart(_impl->options.BindAddress) + ":" + std::to_string(_impl->port) + "/";
+}
+
+void DevServer::FailFunction(const std::string& function, const std::string& errorCode) {
+    _impl->api.FailFunction(function, errorCode);
+}
+
+RequestJournal& DevServer::Journal() {
+    return _impl->journal;
+}
+
+MoodleStore& DevServer::Store() {
+    return _impl->store;
+}
+
+}  // namespace cueplay::devserver
