@@ -11,7 +11,9 @@
 //   ChoiceRow        the video-choice row: four players of the small clip (320 × 180) side by side,
 //                    looping for 4 s; CPU time per second against four mpv commands at once.
 //
-// The counters `ours`, `mpv` and `ratio` (ours / mpv) carry the figures.
+// The counters `ours`, `mpv` and `ratio` (ours / mpv) carry the figures. The command's figures
+// include starting a process; for the CPU figures `mpv_net` and `ratio_net` take out the CPU of
+// the same command that stops before its first frame (`--frames=0`).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -126,6 +128,17 @@ void Report(benchmark::State& state, double ours, double mpv) {
     state.counters["ratio"] = mpv > 0 ? ours / mpv : 0;
 }
 
+// CPU seconds the command spends starting and stopping without playing.
+double MpvStartupCpu(const std::string& clip) {
+    ProcessRun run = RunMpv({"--frames=0"}, clip);
+    return run.cpuSeconds;
+}
+
+void ReportNet(benchmark::State& state, double ours, double mpvNet) {
+    state.counters["mpv_net"] = mpvNet;
+    state.counters["ratio_net"] = mpvNet > 0 ? ours / mpvNet : 0;
+}
+
 void FirstFrame(benchmark::State& state) {
     double oursTotal = 0, mpvTotal = 0;
     int runs = 0;
@@ -190,6 +203,7 @@ void CpuPerVideoSecond(benchmark::State& state) {
         }
         state.SetIterationTime(ours);
         Report(state, ours * 1000, mpv.cpuSeconds / CLIP_SECONDS * 1000);
+        ReportNet(state, ours * 1000, (mpv.cpuSeconds - MpvStartupCpu(CLIP)) / CLIP_SECONDS * 1000);
     }
 }
 BENCHMARK(CpuPerVideoSecond)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -231,6 +245,7 @@ void ChoiceRow(benchmark::State& state) {
         }
         state.SetIterationTime(ours);
         Report(state, ours * 1000, mpv / SECONDS * 1000);
+        ReportNet(state, ours * 1000, (mpv - PLAYERS * MpvStartupCpu(SMALL_CLIP)) / SECONDS * 1000);
     }
 }
 BENCHMARK(ChoiceRow)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
