@@ -15,12 +15,15 @@
 namespace cueplay::render {
 namespace {
 
-// A real SDL window (in the off-screen video driver, so no display is needed) fed with the events
+// A real SDL window (in the dummy video driver, so no display is needed) fed with the events
 // a desktop or a touch screen would send.
 class SdlEventsTest : public ::testing::Test {
   protected:
     SdlEventsTest() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        // No session bus: SDL would start one through the X display for its input-method
+        // support, and libdbus keeps that connection's buffers until the process ends.
+        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/cueplay-test-bus", 1);
         SdlRendererOptions options;
         options.software = true;
         std::string error;
