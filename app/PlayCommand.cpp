@@ -8,6 +8,7 @@
 #include "app/Command.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
+#include "platform/media/MediaBackend.h"
 #include "platform/render/FontLibrary.h"
 #include "platform/render/HeadlessRenderer.h"
 #include "platform/render/SdlRenderer.h"
@@ -202,6 +203,8 @@ int RunPlay(const std::vector<std::string>& args) {
         window = true;
     }
     ui::UISystem::Get().SetRenderer(renderer);
+    // Headless runs play videos with no audio device; frames are still decoded.
+    media::MediaBackend::Current().AudioOutput = !headless;
 
     world.Scenes().Register("EntryScene", BuildEntryScene);
     world.Scenes().LoadSceneAsync(0);
