@@ -2,11 +2,21 @@
 
 #include "core/ConfigFile.h"
 #include "lms/MoodleAnswers.h"
+#include "platform/codec/PercentEncoding.h"
 #include "platform/engine/Log.h"
 #include "scoring/AttemptData.h"
 #include "scoring/SuspendData.h"
 
 namespace cueplay::lms {
+namespace {
+
+constexpr const char* GENERATE_NOT_LOGGED_IN =
+    "Cannot generate certificate because you are not logged in to the cert web service!";
+// The e-mail routine complains with the validity check's words.
+constexpr const char* CHECK_VALIDITY_NOT_LOGGED_IN =
+    "Cannot check certificate validity because you are not logged in to the cert web service!";
+
+}  // namespace
 
 using engine::Log;
 
@@ -16,28 +26,12 @@ void MoodleCommunicator::OnCreated() {
     RegisterAsReporter(this);
 }
 
-std::string MoodleCommunicator::PercentEncode(const std::string& text) {
-    static constexpr char HEX[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-            c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += HEX[c >> 4];
-            out += HEX[c & 0x0F];
-        }
-    }
-    return out;
-}
-
 std::string MoodleCommunicator::GenerateURL(const std::string& path, const Params& parameters) const {
     std::string url = _domain + path;
     for (size_t i = 0; i < parameters.size(); ++i) {
         url += i == 0 ? '?' : '&';
-        url += PercentEncode(parameters[i].first) + "=" + PercentEncode(parameters[i].second);
+        url += codec::PercentEncoding::Encode(parameters[i].first) + "=" +
+               codec::PercentEncoding::Encode(parameters[i].second);
     }
     return url;
 }
@@ -115,21 +109,33 @@ engine::Routine MoodleCommunicator::LoginRoutine(std::string username, std::stri
     }
 }
 
+bool MoodleCommunicator::HasCertificateLogin(const char* complaint) {
+    if (!_certificateWSToken.empty())
+        return true;
+    Log::Error(complaint);
+    _errorString = "Could not connect to service.";
+    return false;
+}
+
+engine::Routine MoodleCommunicator::CertificateRequestRoutine(const char* functionName, Params own,
+                                                              std::string& body, bool& networkError) {
+    Params parameters = {{"username", _username}, {"certificatename", _moduleDisplayName}};
+    parameters.insert(parameters.end(), own.begin(), own.end());
+    core::SimpleWebRequest request = NewServiceRequest(_certificateWSToken, functionName, parameters);
+    co_await request.SendWebRequest();
+    networkError = request.IsNetworkError();
+    body = networkError ? std::string() : request.Response();
+}
+
 engine::Routine MoodleCommunicator::CheckCertificateValidityRoutine() {
     _errorString.clear();
     _certificateValid = false;
-    if (_certificateWSToken.empty()) {
-        Log::Error(
-            "Cannot check certificate validity because you are not logged in to the cert web service!");
-        _errorString = "Could not connect to service.";
+    if (!HasCertificateLogin(CHECK_VALIDITY_NOT_LOGGED_IN))
         co_return;
-    }
-    core::SimpleWebRequest request =
-        NewServiceRequest(_certificateWSToken, CHECK_VALIDITY_FUNCTION_NAME,
-                          {{"username", _username}, {"certificatename", _moduleDisplayName}});
-    co_await request.SendWebRequest();
-    std::string body = request.Response();
-    if (request.IsNetworkError() || body.find("errorcode") != std::string::npos) {
+    std::string body;
+    bool networkError = false;
+    co_await CertificateRequestRoutine(CHECK_VALIDITY_FUNCTION_NAME, {}, body, networkError);
+    if (networkError || body.find("errorcode") != std::string::npos) {
         OnLoginFailed("Could not connect to network.");
         _errorString = "Error checking certificate validity.";
         co_return;
@@ -147,41 +153,32 @@ engine::Routine MoodleCommunicator::CheckCertificateValidityRoutine() {
 
 engine::Routine MoodleCommunicator::GenerateCertificateRoutine() {
     _errorString.clear();
-    if (_certificateWSToken.empty()) {
-        Log::Error("Cannot generate certificate because you are not logged in to the cert web service!");
-        _errorString = "Could not connect to service.";
+    if (!HasCertificateLogin(
+            "Cannot generate certificate because you are not logged in to the cert web service!"))
         co_return;
-    }
     scoring::SuspendData* data = scoring::SuspendData::Instance();
     int32_t dateOfLastPass = data ? data->DateOfLastPass : 0;
-    core::SimpleWebRequest request = NewServiceRequest(_certificateWSToken, GEN_CERT_FUNCTION_NAME,
-                                                       {{"username", _username},
-                                                        {"certificatename", _moduleDisplayName},
-                                                        {"time", std::to_string(dateOfLastPass)}});
-    co_await request.SendWebRequest();
-    if (request.IsNetworkError()) {
+    std::string body;
+    bool networkError = false;
+    Params time;
+    time.emplace_back("time", std::to_string(dateOfLastPass));
+    co_await CertificateRequestRoutine(GEN_CERT_FUNCTION_NAME, std::move(time), body, networkError);
+    if (networkError) {
         OnLoginFailed("Could not connect to network.");
         _errorString = "Error generating certificate.";
-        co_return;
-    }
-    std::string body = request.Response();
-    if (body.find("Success") == std::string::npos)
+    } else if (body.find("Success") == std::string::npos) {
         _errorString = body;
+    }
 }
 
 engine::Routine MoodleCommunicator::EmailCertificateRoutine() {
     _errorString.clear();
-    if (_certificateWSToken.empty()) {
-        Log::Error(
-            "Cannot check certificate validity because you are not logged in to the cert web service!");
-        _errorString = "Could not connect to service.";
+    if (!HasCertificateLogin(CHECK_VALIDITY_NOT_LOGGED_IN))
         co_return;
-    }
-    core::SimpleWebRequest request =
-        NewServiceRequest(_certificateWSToken, EMAIL_CERT_FUNCTION_NAME,
-                          {{"username", _username}, {"certificatename", _moduleDisplayName}});
-    co_await request.SendWebRequest();
-    if (request.IsNetworkError()) {
+    std::string body;
+    bool networkError = false;
+    co_await CertificateRequestRoutine(EMAIL_CERT_FUNCTION_NAME, {}, body, networkError);
+    if (networkError) {
         OnLoginFailed("Could not connect to network.");
         _errorString = "Error emailing certificate.";
     }

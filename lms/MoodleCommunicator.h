@@ -56,11 +56,10 @@ class MoodleCommunicator : public engine::SingleInstance<MoodleCommunicator>, pu
     engine::Routine GenerateCertificateRoutine();
     engine::Routine EmailCertificateRoutine();
 
-    // `_domain` followed by `path`, then "?" and the percent-encoded pairs when there are any.
+    // `_domain` followed by `path`, then "?" and the percent-encoded pairs when there are any
+    // (letters, digits and "-._~" stay; every other byte becomes "%XX").
     std::string GenerateURL(const std::string& path, const Params& parameters) const;
     static Params WebserviceBaseParams(const std::string& token, const std::string& functionName);
-    // Letters, digits and "-._~" stay; every other byte becomes "%XX".
-    static std::string PercentEncode(const std::string& text);
 
   protected:
     virtual engine::Routine CommunicatorLoginRoutine(std::string username, std::string password) = 0;
@@ -71,6 +70,13 @@ class MoodleCommunicator : public engine::SingleInstance<MoodleCommunicator>, pu
     virtual void OnLoginFailed(const std::string& error);
 
     engine::Routine LoginToWebservice(std::string webserviceName, std::string username, std::string password);
+
+    // With the certificate token, or else `complaint` logged and "Could not connect to service." shown.
+    bool HasCertificateLogin(const char* complaint);
+    // A certificate-service call for the learner and the module, then `own`; `body` is "" after a
+    // network error.
+    engine::Routine CertificateRequestRoutine(const char* functionName, Params own, std::string& body,
+                                              bool& networkError);
 
     // A form posted to `path` below the LMS address.
     core::SimpleWebRequest NewRequest(const std::string& path, Params parameters) const;
