@@ -1,3 +1,4 @@
+#include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -121,12 +122,17 @@ int RunCheck(const std::string& configPath, const std::string& username, bool ve
     fs::path folder = fs::absolute(configPath).parent_path();
     fs::path copy;
     if (fs::path(configPath).filename() != core::ConfigFile::FILE_NAME) {
-        copy = fs::temp_directory_path() / ("cueplay-lms-check-" + std::to_string(::getpid()));
+        std::string pattern = (fs::temp_directory_path() / "cueplay-lms-check-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            std::fprintf(stderr, "cueplay lms check: cannot make a temporary folder\n");
+            return EXIT_FAILURE_;
+        }
+        copy = pattern;
         std::error_code ec;
-        fs::create_directories(copy, ec);
         fs::copy_file(configPath, copy / core::ConfigFile::FILE_NAME, fs::copy_options::overwrite_existing,
                       ec);
         if (ec) {
+            fs::remove_all(copy);
             std::fprintf(stderr, "cueplay lms check: cannot read %s: %s\n", configPath.c_str(),
                          ec.message().c_str());
             return EXIT_FAILURE_;
