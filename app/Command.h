@@ -25,5 +25,6 @@ int RunPlay(const std::vector<std::string>& args);
 int RunPack(const std::vector<std::string>& args);
 int RunLint(const std::vector<std::string>& args);
 int RunServe(const std::vector<std::string>& args);
+int RunLms(const std::vector<std::string>& args);
 
 }  // namespace cueplay::app

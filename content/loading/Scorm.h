@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace cueplay::loading {
+
+// One SCORM activity of the configured LMS course; a catalogue module is offered when its display
+// name equals `name`, ignoring letter case.
+struct Scorm {
+    int id;
+    std::string name;
+};
+
+}  // namespace cueplay::loading
