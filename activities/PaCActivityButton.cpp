@@ -78,10 +78,14 @@ void PaCActivityButton::OnClick(int i) {
     if (!question || i < 0 || static_cast<size_t>(i) >= question->Options.size())
         return;
     bool wasCorrect = PaCActivity::OnClick(question->Options[static_cast<size_t>(i)].name);
-    if (static_cast<size_t>(i) < _buttons.size() && _buttons[static_cast<size_t>(i)]) {
-        _buttons[static_cast<size_t>(i)]->ShowAnswer(wasCorrect);
-        _buttons[static_cast<size_t>(i)]->Disable();
-    }
+    if (static_cast<size_t>(i) < _buttons.size() && _buttons[static_cast<size_t>(i)])
+        Reveal(*_buttons[static_cast<size_t>(i)], wasCorrect);
+}
+
+void PaCActivityButton::Reveal(widgets::ActivityButton& button, bool correct) {
+    // Disabling runs the pointer-exit look, which repaints the background; the answer goes on after.
+    button.Disable();
+    button.ShowAnswer(correct);
 }
 
 void PaCActivityButton::OnVibrateComplete() {
@@ -97,8 +101,7 @@ void PaCActivityButton::StopInteraction() {
         if (!_buttons[i])
             continue;
         bool correct = question && i < question->Options.size() && IsAnswerCorrect(question->Options[i].name);
-        _buttons[i]->ShowAnswer(correct);
-        _buttons[i]->Disable();
+        Reveal(*_buttons[i], correct);
     }
 }
 

@@ -32,6 +32,7 @@ class PaCActivityButton : public PaCActivity {
   private:
     static std::optional<std::string> FirstImagePath(const Schema& schema);
     const Schema::Choices* CurrentQuestion() const;
+    static void Reveal(widgets::ActivityButton& button, bool correct);
 
     std::vector<engine::Handle<widgets::ActivityButton>> _buttons;
 };

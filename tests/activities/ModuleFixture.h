@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "platform/engine/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutElement.h"
 #include "platform/ui/Text.h"
 #include "playback/ActivityUI.h"
 #include "playback/FeedbackToastUI.h"
@@ -172,7 +174,12 @@ class ModuleFixture : public ::testing::Test {
         activity.UpdateActivity();
     }
 
-    std::string ToastText() const { return toastText ? toastText->GetText() : std::string(); }
+    std::string ToastText() const {
+        std::string text = toastText ? toastText->GetText() : std::string();
+        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+            text.pop_back();
+        return text;
+    }
     playback::UIPrefabs& Prefabs() { return *playback::UIPrefabs::Instance(); }
     playback::FeedbackToastUI& Toast() { return *playback::FeedbackToastUI::Instance(); }
     std::vector<Object*> ActiveChildren(Object* parent) const {
@@ -205,6 +212,7 @@ class ModuleFixture : public ::testing::Test {
     Object* TextOption(const std::string& name, Object* parent) {
         Object* o = Template(name, parent);
         auto* back = o->AddComponent<ui::Image>();
+        o->AddComponent<ui::LayoutElement>()->preferredHeight = 60;
         auto* label = tw->World().CreateObject("Label", o)->AddComponent<ui::Text>();
         o->AddComponent<widgets::TextActivityButton>()->SetElements(label, nullptr, back);
         return o;
