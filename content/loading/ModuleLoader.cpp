@@ -44,11 +44,12 @@ std::string LoadText(const std::string& path, const std::string& what) {
 }
 
 template <class T>
-std::shared_ptr<T> ReadSchema(const std::string& path, const ModuleProfile& profile) {
-    std::string text = LoadText(path, "step document");
+std::shared_ptr<T> ReadSchema(const std::string& path, const ModuleProfile& profile,
+                              const std::string& what = "step document") {
+    std::string text = LoadText(path, what);
     XMLSchema::SchemaRead<T> read = SchemaReader::Read<T>(text, profile.ModuleType, profile.ModuleRegion);
     if (!read.Success)
-        throw BuildError("step document " + Quote(path) + " does not read as <" + std::string(T::XML_NAME) +
+        throw BuildError(what + " " + Quote(path) + " does not read as <" + std::string(T::XML_NAME) +
                          ">: " + read.Error);
     return std::shared_ptr<T>(std::move(read.Value));
 }
@@ -149,7 +150,7 @@ std::shared_ptr<Module> ModuleLoader::BuildModule(const ModuleProfile& profile) 
     std::vector<std::unique_ptr<activities::ActivityBase>> built;
     const Node* current = nullptr;
     try {
-        _allSteps = ReadSchema<XMLSchema::LessonSection>(LESSON_ASSET, profile);
+        _allSteps = ReadSchema<XMLSchema::LessonSection>(LESSON_ASSET, profile, "lesson document");
         const std::vector<Node>& nodes = _allSteps->Nodes;
         std::vector<std::string> names = LetteredNames(nodes);
         for (size_t i = 0; i < nodes.size(); ++i) {
