@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/Command.h"
 #include "devserver/DevServer.h"
 #include "platform/engine/Log.h"
+#include "platform/storage/DataFolders.h"
 
 namespace cueplay::app {
 namespace {
@@ -71,24 +73,27 @@ bool ParsePort(const std::string& text, int& out) {
     return true;
 }
 
+// The player's writable data folder, so the site sits with the rest of cueplay's state.
 std::string DefaultDatabase(std::string& error) {
-    std::filesystem::path base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = std::filesystem::path(home) / ".local" / "share";
-    else {
-        error = "no HOME or XDG_DATA_HOME to keep the database in; give --db FILE";
-        return {};
-    }
-    std::filesystem::path dir = base / "cueplay";
+    std::filesystem::path dir = storage::DataFolders::WritableFolder();
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) {
-        error = "cannot create " + dir.string() + ": " + ec.message();
+        error = "cannot create " + dir.string() + ": " + ec.message() + "; give --db FILE";
         return {};
     }
     return (dir / "devserver.sqlite").string();
+}
+
+// --fresh deletes the file, so a mistyped --db must not cost someone another file.
+bool IsSqliteFileOrAbsent(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return !std::filesystem::exists(path);
+    char header[16] = {};
+    in.read(header, sizeof header);
+    return in.gcount() == 0 ||
+           std::string(header, static_cast<size_t>(in.gcount())) == std::string("SQLite format 3\0", 16);
 }
 
 bool IsLoopback(const std::string& address) {
@@ -158,6 +163,11 @@ int RunServe(const std::vector<std::string>& args) {
         }
     }
     if (fresh) {
+        if (!IsSqliteFileOrAbsent(options.DatabasePath)) {
+            std::fprintf(stderr, "cueplay serve: %s is not an SQLite database; --fresh leaves it alone\n",
+                         options.DatabasePath.c_str());
+            return EXIT_FAILURE_;
+        }
         for (const char* suffix : {"", "-wal", "-shm"})
             std::filesystem::remove(options.DatabasePath + suffix);
     }

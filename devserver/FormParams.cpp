@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/codec/PercentEncoding.h"
+
 namespace cueplay::devserver {
 
 const ParamNode* ParamNode::Find(std::string_view key) const {
@@ -50,30 +52,16 @@ void ParamNode::MergeFrom(const ParamNode& other) {
 }
 
 std::string FormParams::PercentDecode(std::string_view text) {
-    auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '+') {
-            out.push_back(' ');
-        } else if (c == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
-            out.push_back(static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2])));
-            i += 2;
-        } else {
-            // A stray '%' stays as it is, as PHP leaves it.
-            out.push_back(c);
-        }
+    // A form writes a blank as '+'; turned into "%20" first, so that "%2B" still decodes to '+'.
+    std::string spaced;
+    spaced.reserve(text.size());
+    for (char c : text) {
+        if (c == '+')
+            spaced += "%20";
+        else
+            spaced.push_back(c);
     }
-    return out;
+    return codec::PercentEncoding::Decode(spaced);
 }
 
 ParamList FormParams::ParseUrlEncoded(std::string_view text) {

@@ -1,10 +1,7 @@
 #include "content/schema/LessonLinter.h"
 
 #include <algorithm>
-#include <cctype>
 #include <set>
-
-#include "platform/bundle/ImageDecoder.h"
 
 namespace cueplay::XMLSchema {
 
@@ -27,7 +24,10 @@ bool IsTokenChar(char c) {
 }  // namespace
 
 LessonLinter::LessonLinter(IContentSource& source, std::string moduleType, std::string moduleRegion)
-    : _source(source), _moduleType(std::move(moduleType)), _moduleRegion(std::move(moduleRegion)) {}
+    : _source(source),
+      _moduleType(std::move(moduleType)),
+      _moduleRegion(std::move(moduleRegion)),
+      _images(source) {}
 
 std::string LessonLinter::AssetName(const std::string& path) {
     size_t slash = path.find_last_of("/\\");
@@ -136,69 +136,25 @@ std::unique_ptr<T> LessonLinter::ReadStep(const std::string& path, const std::st
     return std::move(read.Value);
 }
 
-const LessonLinter::ImageCheck* LessonLinter::CheckImageAsset(const std::string& path,
-                                                              const std::string& asset, int line,
-                                                              const std::string& what, bool colorMap) {
+const LintImages::Result* LessonLinter::CheckImageAsset(const std::string& path, const std::string& asset,
+                                                        int line, const std::string& what, bool colorMap) {
     if (XMLUtils::IsBlank(path)) {
         Error(asset, line, what + " is blank");
         return nullptr;
     }
-    std::string name = AssetName(path);
-    auto [it, fresh] = _images.try_emplace(name);
-    ImageCheck& check = it->second;
-    // Photos are only decoded; the colour set is built for the images that serve as colour maps.
-    if (fresh || (check.Loads && colorMap && !check.HasColors)) {
-        std::optional<std::string> bytes = _source.LoadText(name);
-        std::string error;
-        std::shared_ptr<render::Texture> texture =
-            bytes ? bundle::ImageDecoder::Decode(*bytes, name, error) : nullptr;
-        check.Loads = texture != nullptr;
-        if (!bytes)
-            check.Problem = "is missing (no asset " + Quote(name) + ")";
-        else if (!texture)
-            check.Problem = "does not load: " + error;
-        else if (colorMap)
-            ReadColors(*texture, check);
-    }
-    if (!check.Loads) {
-        Error(asset, line, what + " " + Quote(path) + " " + check.Problem);
+    const LintImages::Result& result = _images.Check(AssetName(path), colorMap);
+    if (!result.Loads) {
+        Error(asset, line, what + " " + Quote(path) + " " + result.Problem);
         return nullptr;
     }
-    return &check;
+    return &result;
 }
 
-void LessonLinter::ReadColors(const render::Texture& texture, ImageCheck& check) {
-    check.HasColors = true;
-    const uint8_t* px = texture.Data();
-    for (size_t i = 0; i + 3 < texture.ByteSize(); i += 4) {
-        bool clear = px[i + 3] == 0;
-        check.Colors.insert(clear ? 0u : (uint32_t(px[i]) << 16 | uint32_t(px[i + 1]) << 8 | px[i + 2]));
-    }
-    // Positions outside the map read as black.
-    check.Colors.insert(0u);
-}
-
-void LessonLinter::CheckRegionColor(const std::string& color, const ImageCheck* map,
+void LessonLinter::CheckRegionColor(const std::string& color, const LintImages::Result* map,
                                     const std::string& mapPath, const std::string& asset, int line,
                                     const std::string& what) {
-    size_t first = color.find_first_not_of(" \t\r\n");
-    size_t last = color.find_last_not_of(" \t\r\n");
-    std::string text = first == std::string::npos ? std::string() : color.substr(first, last - first + 1);
-    bool wellFormed = text.size() == 8 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') &&
-                      std::all_of(text.begin() + 2, text.end(),
-                                  [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
-    if (!wellFormed) {
-        Error(asset, line,
-              what + " colour " + Quote(color) + " is not written 0xRRGGBB, so it matches no pixel");
-        return;
-    }
-    if (!map)
-        return;
-    uint32_t rgb = static_cast<uint32_t>(std::stoul(text.substr(2), nullptr, 16));
-    if (!map->Colors.count(rgb))
-        Error(asset, line,
-              what + " colour " + Quote(color) + " appears nowhere in colour map " + Quote(mapPath) +
-                  ", so no pointer can hit it");
+    if (std::optional<std::string> problem = LintImages::ColorProblem(color, map, mapPath))
+        Error(asset, line, what + " colour " + Quote(color) + " " + *problem);
 }
 
 void LessonLinter::CheckImages(const NodeBase& step, const std::string& asset) {
@@ -232,7 +188,7 @@ int LessonLinter::QuestionLine(const NodeBase& step, size_t question, int rootLi
 
 std::vector<LintProblem> LessonLinter::Run() {
     _problems.clear();
-    _images.clear();
+    _images.Clear();
     _documentsRead = 0;
     _logs = std::make_unique<engine::LogCapture>(true);
 
@@ -378,7 +334,7 @@ void LessonLinter::LintPointAndClick(const Node& node, ActivityType kind) {
         }
     }
     for (const AnotherPointAndClick::ColorMap& map : s->ColorMaps) {
-        const ImageCheck* image = CheckImageAsset(map.Map, asset, map.SourceLine, "colour map", true);
+        const LintImages::Result* image = CheckImageAsset(map.Map, asset, map.SourceLine, "colour map", true);
         for (const AnotherPointAndClick::Structure& structure : map.Structures) {
             offered.insert(structure.name);
             if (!buttons)
@@ -413,7 +369,7 @@ void LessonLinter::LintDragAndDrop(const Node& node, ActivityType kind) {
     if (!s)
         return;
     const XMLSchema::ColorMap& map = s->ColorMap;
-    const ImageCheck* image = CheckImageAsset(map.Map, asset, map.SourceLine, "colour map", true);
+    const LintImages::Result* image = CheckImageAsset(map.Map, asset, map.SourceLine, "colour map", true);
     // Point-and-hold reads the first area's colour only; the drag kinds one area per target.
     size_t colored =
         kind == ActivityType::PointAndHold ? std::min<size_t>(1, map.Areas.size()) : map.Areas.size();
@@ -500,7 +456,8 @@ void LessonLinter::LintImageSwap(const Node& node) {
     if (s->UsesColorMap()) {
         if (s->InteractiveMap) {
             const ImageSwap::ColorMap& map = *s->InteractiveMap;
-            const ImageCheck* image = CheckImageAsset(map.Map, asset, map.SourceLine, "colour map", true);
+            const LintImages::Result* image =
+                CheckImageAsset(map.Map, asset, map.SourceLine, "colour map", true);
             for (size_t i = 0; i < map.Areas.size(); ++i)
                 CheckRegionColor(map.Areas[i].Color, image, map.Map, asset, map.Areas[i].SourceLine,
                                  "area " + std::to_string(i));

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -13,11 +11,11 @@
 #include "content/schema/ImageSlider.h"
 #include "content/schema/ImageSwap.h"
 #include "content/schema/LessonSection.h"
+#include "content/schema/LintImages.h"
 #include "content/schema/LintProblem.h"
 #include "content/schema/OrderSteps.h"
 #include "content/schema/SchemaReader.h"
 #include "platform/engine/Log.h"
-#include "platform/render/Texture.h"
 
 namespace cueplay::XMLSchema {
 
@@ -59,17 +57,10 @@ class LessonLinter {
                                 std::string& asset);
 
     // An image the player loads from the bundle: present and decodable as PNG or JPEG.
-    struct ImageCheck {
-        bool Loads = false;
-        bool HasColors = false;
-        std::string Problem;        // why it does not load, as told at every reference
-        std::set<uint32_t> Colors;  // 0xRRGGBB of every pixel (transparent ones read as black)
-    };
-    const ImageCheck* CheckImageAsset(const std::string& path, const std::string& asset, int line,
-                                      const std::string& what, bool colorMap = false);
-    static void ReadColors(const render::Texture& texture, ImageCheck& check);
+    const LintImages::Result* CheckImageAsset(const std::string& path, const std::string& asset, int line,
+                                              const std::string& what, bool colorMap = false);
     // A region colour must be written 0xRRGGBB and stand in its colour map, or no pointer can hit it.
-    void CheckRegionColor(const std::string& color, const ImageCheck* map, const std::string& mapPath,
+    void CheckRegionColor(const std::string& color, const LintImages::Result* map, const std::string& mapPath,
                           const std::string& asset, int line, const std::string& what);
     void CheckImages(const NodeBase& step, const std::string& asset);
     // Whether `index` addresses a non-blank entry of an image list; reports it otherwise.
@@ -90,7 +81,7 @@ class LessonLinter {
     std::vector<LintProblem> _problems;
     std::unique_ptr<engine::LogCapture> _logs;
     int _documentsRead = 0;
-    std::map<std::string, ImageCheck> _images;  // by asset name
+    LintImages _images;
 };
 
 }  // namespace cueplay::XMLSchema

@@ -134,8 +134,9 @@ TEST(ServeCommand, ServesOverRealHttpAndKeepsTheSiteAcrossARestart) {
     std::string journal = dir.File("journal.jsonl");
     std::string token;
     {
-        ServeProcess serve({"--port", "0", "--db", db, "--seed", dir.File("seed.json"), "--journal", journal},
-                           dir.File("stderr1.txt"));
+        ServeProcess serve(
+            {"--fresh", "--port", "0", "--db", db, "--seed", dir.File("seed.json"), "--journal", journal},
+            dir.File("stderr1.txt"));
         std::string line = serve.WaitForLine("listening on http://127.0.0.1:");
         ASSERT_FALSE(line.empty()) << serve.Output() << ReadFile(dir.File("stderr1.txt"));
         int port = PortOf(line.substr(0, line.size() - 1));
@@ -201,6 +202,14 @@ TEST(ServeCommand, RefusesToStartWithoutUsersAndExplainsItsOptions) {
 
     ServeProcess wrong({"--port", "eighty"}, dir.File("wrong.txt"));
     EXPECT_EQ(wrong.Wait(), 2);
+
+    // --fresh deletes only a database, never a file named by mistake.
+    std::ofstream(dir.File("notes.txt")) << "precious";
+    std::ofstream(dir.File("seed.json")) << SEED;
+    ServeProcess mistaken({"--fresh", "--seed", dir.File("seed.json"), "--db", dir.File("notes.txt")},
+                          dir.File("mistaken.txt"));
+    EXPECT_EQ(mistaken.Wait(), 1);
+    EXPECT_EQ(ReadFile(dir.File("notes.txt")), "precious");
 }
 
 }  // namespace

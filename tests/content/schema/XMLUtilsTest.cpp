@@ -64,6 +64,10 @@ struct TokenCase {
     const char* expected;
 };
 
+void PrintTo(const TokenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ParseModuleTypeTest : public ::testing::TestWithParam<TokenCase> {};
 
 TEST_P(ParseModuleTypeTest, ResolvesTokensAndBlocks) {

@@ -105,6 +105,10 @@ struct ValueCase {
     bool binds;
 };
 
+void PrintTo(const ValueCase& c, std::ostream* os) {
+    *os << c.xml;
+}
+
 class BinderValueTest : public ::testing::TestWithParam<ValueCase> {};
 
 TEST_P(BinderValueTest, ValuesParseUnderTheInvariantRules) {
