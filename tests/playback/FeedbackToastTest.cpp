@@ -123,7 +123,8 @@ TEST_F(FeedbackToastTest, PressingDismissesAndOnlyAnEndingTouchCountsAsOverTheTo
     EXPECT_FALSE(animator->GetBool("isVisible"));
     EXPECT_FLOAT_EQ(toast->ToastTimeRemaining(), 0.0f);
 
-    EXPECT_TRUE(toast->MouseOverToast()) << "with no touch input the mouse released on the toast is the finger";
+    EXPECT_TRUE(toast->MouseOverToast())
+        << "with no touch input the mouse released on the toast is the finger";
     tw.Step();
     toast->Response("Correct!", true, false, false);
     EXPECT_FALSE(toast->MouseOverToast());
