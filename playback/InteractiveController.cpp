@@ -118,7 +118,6 @@ void InteractiveController::PlayModule(std::shared_ptr<loading::Module> module) 
     _module = std::move(module);
     if (!_module || _module->Activities.empty()) {
         engine::Log::Error("There is no module to play, or it has no activities.");
-        ReturnToMain();
         return;
     }
     if (_activityUI) {
