@@ -390,6 +390,11 @@ int RunPlay(const std::vector<std::string>& args) {
     std::unique_ptr<ScriptedLearner> learner;
     if (!scriptFile.empty())
         learner = std::make_unique<ScriptedLearner>(world, std::move(script));
+    if (learner && !headless)
+        learner->SetScreenshotTaker([renderer](const std::string& file) {
+            engine::Log::Info("Screenshot requested: " + file);
+            renderer->RequestScreenshot(file);
+        });
     if (!sceneName.empty() && !world.Scenes().IsRegistered(sceneName)) {
         std::fprintf(stderr, "cueplay play: no scene named '%s'\n", sceneName.c_str());
         return EXIT_USAGE;

@@ -96,6 +96,11 @@ bool ScriptedLearner::Parse(const std::string& text, std::vector<Step>& steps, s
             xy >> x >> y;
             if (!ParseFloat(x, step.point.x) || !ParseFloat(y, step.point.y) || (xy >> extra))
                 return bad("click-xml takes two numbers, X and Y");
+        } else if (word == "screenshot") {
+            if (rest.empty())
+                return bad("screenshot needs a file name");
+            step.kind = Step::Kind::Screenshot;
+            step.text = rest;
         } else if (word == "escape" && rest.empty()) {
             step.kind = Step::Kind::Escape;
         } else if (word == "quit" && rest.empty()) {
@@ -136,7 +141,16 @@ std::optional<engine::Vec2> ScriptedLearner::FindTarget(const Step& step) const 
     }
     engine::Object* found = nullptr;
     if (step.kind == Kind::WaitFor || step.kind == Kind::Click) {
-        found = FindActive(_world, [&](engine::Object& o) { return o.Name() == step.text; });
+        // "NAME#N": the N-th (from 0) of several objects of one name, in tree order.
+        std::string name = step.text;
+        int skip = 0;
+        if (size_t hash = name.rfind('#');
+            hash != std::string::npos && hash + 1 < name.size() &&
+            name.find_first_not_of("0123456789", hash + 1) == std::string::npos) {
+            skip = std::stoi(name.substr(hash + 1));
+            name.resize(hash);
+        }
+        found = FindActive(_world, [&](engine::Object& o) { return o.Name() == name && skip-- == 0; });
     } else {
         found = FindActive(_world, [&](engine::Object& o) {
             auto* label = o.GetComponent<ui::Text>();
@@ -170,6 +184,7 @@ bool ScriptedLearner::Advance() {
     if (_stepStart < 0)
         _stepStart = now;
     auto next = [&] {
+        _seenFrames = 0;
         ++_index;
         _stepStart = -1;
         return true;
@@ -183,6 +198,12 @@ bool ScriptedLearner::Advance() {
             _world.InputData().EscapePressed();
             next();
             return false;
+        case Kind::Screenshot:
+            if (_takeScreenshot)
+                _takeScreenshot(step.text);
+            else
+                engine::Log::Warning("Scripted learner: this run draws nothing; no screenshot " + step.text);
+            return next();
         case Kind::Quit:
             engine::Log::Info("Scripted learner: quit");
             _world.RequestQuit();
@@ -191,6 +212,10 @@ bool ScriptedLearner::Advance() {
             break;
     }
     std::optional<engine::Vec2> at = FindTarget(step);
+    // A target is taken once it has been on screen for a frame, so layouts have placed it.
+    _seenFrames = at ? _seenFrames + 1 : 0;
+    if (at && _seenFrames < 2)
+        return false;
     if (!at) {
         if (now - _stepStart > _timeout)
             Fail("nothing matching '" +

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,15 +23,17 @@ namespace cueplay::app {
 //   wait-for NAME         until an active object of that name is on screen
 //   wait-for-text TEXT    until an active label containing TEXT is on screen
 //   click NAME            press and release at the middle of the active object NAME
+//                         (NAME#N: the N-th, from 0, of several of that name)
 //   click-text TEXT       ... of the active label containing TEXT
 //   click-xml X Y         ... at a point of the lesson's picture (854 x 480, origin top-left)
 //   escape                press the back key
+//   screenshot FILE       write the next drawn frame to FILE (PNG; needs a renderer that draws)
 //   quit                  end the run
 // A wait that sees nothing for `timeout` seconds fails the run.
 class ScriptedLearner {
   public:
     struct Step {
-        enum class Kind { Wait, WaitFor, WaitForText, Click, ClickText, ClickXML, Escape, Quit };
+        enum class Kind { Wait, WaitFor, WaitForText, Click, ClickText, ClickXML, Escape, Screenshot, Quit };
         Kind kind = Kind::Wait;
         std::string text;
         float seconds = 0;
@@ -45,6 +48,11 @@ class ScriptedLearner {
     ~ScriptedLearner();
     ScriptedLearner(const ScriptedLearner&) = delete;
     ScriptedLearner& operator=(const ScriptedLearner&) = delete;
+
+    // What a screenshot step calls with its file name.
+    void SetScreenshotTaker(std::function<void(const std::string&)> take) {
+        _takeScreenshot = std::move(take);
+    }
 
     bool Finished() const { return _index >= _steps.size(); }
     bool Failed() const { return _failed; }
@@ -63,10 +71,12 @@ class ScriptedLearner {
     double _stepStart = -1;
     // A click in flight: pressed, to be released next frame.
     bool _releasePending = false;
+    int _seenFrames = 0;
     engine::Vec2 _pressAt{0, 0};
     bool _failed = false;
     std::string _error;
     int _stageId = 0;
+    std::function<void(const std::string&)> _takeScreenshot;
 };
 
 }  // namespace cueplay::app

@@ -5,6 +5,10 @@ execute_process(COMMAND ${COMMAND} RESULT_VARIABLE status OUTPUT_VARIABLE out ER
 if(NOT "${status}" STREQUAL "${EXPECT_EXIT}")
     message(FATAL_ERROR "exit status ${status}, expected ${EXPECT_EXIT}\nstdout:\n${out}\nstderr:\n${err}")
 endif()
+# EXPECT_IN_STDERR: match the patterns against standard error instead (the log goes there).
+if(EXPECT_IN_STDERR)
+    set(out "${err}")
+endif()
 foreach(pattern IN LISTS EXPECT_OUTPUT)
     if(NOT out MATCHES "${pattern}")
         message(FATAL_ERROR "output does not match '${pattern}'\nstdout:\n${out}\nstderr:\n${err}")

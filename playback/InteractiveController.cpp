@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "core/AppController.h"
 #include "core/AppFocusController.h"
@@ -36,7 +37,20 @@ float ToastTimeRemaining() {
     return toast ? toast->ToastTimeRemaining() : 0.0f;
 }
 
+std::string FormatSeconds(float seconds) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(seconds));
+    return buffer;
+}
+
 }  // namespace
+
+void InteractiveController::LogAnswer(const InteractiveActivity& interactive, bool correct,
+                                      int maxAttempts) const {
+    engine::Log::Info("Answer to \"" + interactive.Name + "\": " + (correct ? "correct" : "incorrect") +
+                      ", " + std::to_string(interactive.IncorrectAttempts()) + " of " +
+                      std::to_string(maxAttempts) + " attempts used");
+}
 
 void InteractiveController::SetElements(const Elements& e) {
     _activityUI = e.activityUI;
@@ -149,6 +163,7 @@ void InteractiveController::PlayActivity(int ind) {
     _generatedUI = false;
     _endingActivity = false;
     _activityJustStarted = true;
+    _loggedCue = -1;
 
     ActivityBase& activity = *_currentActivity;
     auto* interactive = dynamic_cast<InteractiveActivity*>(&activity);
@@ -258,7 +273,9 @@ void InteractiveController::OnFrame() {
         UpdateInteractiveActivity(*interactive);
     if (!_endingActivity)
         return;
-    if (_currentActivity->VideoPaths && !(_videoPlayer && _videoPlayer->IsVideoFinished())) {
+    // Only the activity player runs on to an end; the clips of a video choice loop in their
+    // buttons and never finish, so waiting for them would hold the run forever.
+    if (NumVideos() == 1 && !(_videoPlayer && _videoPlayer->IsVideoFinished())) {
         bool skipWait = interactive && (interactive->SkipVideoOnFailure() || !interactive->WaitForVideoEnd ||
                                         interactive->AutoLoop());
         if (!skipWait)
@@ -347,6 +364,12 @@ void InteractiveController::UpdateInteractiveActivity(InteractiveActivity& inter
                 if (interactive.EnableVideoReplay() && _activityUI)
                     _activityUI->ShowReplayButton();
             }
+            if (_loggedCue != _cuePointInd) {
+                _loggedCue = _cuePointInd;
+                engine::Log::Info("Cue point " + std::to_string(_cuePointInd) + " of \"" + interactive.Name +
+                                  "\" (" + FormatSeconds(c.Time) + " s) reached at " + FormatSeconds(t) +
+                                  " s");
+            }
             if (!_generatedUI && !interactive.GenerateUIAtStart()) {
                 interactive.GenerateUI(_cuePointInd);
                 _generatedUI = true;
@@ -369,9 +392,11 @@ void InteractiveController::UpdateInteractiveActivity(InteractiveActivity& inter
     if (interactive.IncorrectAttempts() < maxAttempts && !interactive.IsCompleted()) {
         if (interactive.IncorrectAttempts() != _lastNumIncorrect) {
             _lastNumIncorrect = interactive.IncorrectAttempts();
+            LogAnswer(interactive, false, maxAttempts);
             ShowToast(MakeResponseToast(false, interactive.Explanation(), maxAttempts), false, false, false);
         } else if (interactive.CorrectAttempts() != _lastNumCorrect) {
             _lastNumCorrect = interactive.CorrectAttempts();
+            LogAnswer(interactive, true, maxAttempts);
             ShowToast(MakeResponseToast(true, interactive.Explanation(), maxAttempts), true, false, false);
         }
         return;
@@ -383,6 +408,7 @@ void InteractiveController::EndInteractiveActivity(InteractiveActivity& interact
     const int maxAttempts = MaxAttemptsFor(interactive);
     interactive.StopInteraction();
     const bool wasCorrect = interactive.IsCompleted();
+    LogAnswer(interactive, wasCorrect, maxAttempts);
     const std::string text = MakeResponseToast(wasCorrect, interactive.Explanation(), maxAttempts);
     const auto& cues = interactive.CuePoints;
     const int lastCue = static_cast<int>(cues.size()) - 1;
@@ -443,7 +469,17 @@ void InteractiveController::NextActivity() {
     }
     AppController& app = AppController::Instance();
     if (IsTestRun()) {
+        scoring::SuspendData* data = scoring::SuspendData::Instance();
+        std::shared_ptr<scoring::AttemptData> attempt = data ? data->LastAttempt : nullptr;
         scoring::ScoreManager::Instance().FinishAttempt();
+        if (attempt) {
+            int right =
+                static_cast<int>(std::count(attempt->Responses.begin(), attempt->Responses.end(), true));
+            engine::Log::Info("Test attempt finished: " + std::to_string(right) + " of " +
+                              std::to_string(attempt->Responses.size()) + " right, score " +
+                              std::to_string(attempt->GetScore()) +
+                              (attempt->Passed() ? ", passed" : ", failed"));
+        }
         app.SetAppState(AppState::ScoreScreen);
     } else {
         app.SetAppProgress(core::AppProgress::TrainingCompleted);

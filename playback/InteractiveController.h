@@ -70,6 +70,7 @@ class InteractiveController : public engine::Component,
     void EndInteractiveActivity(activities::InteractiveActivity& interactive);
     std::string MakeResponseToast(bool wasCorrect, const std::optional<std::string>& explanation,
                                   int maxAttempts) const;
+    void LogAnswer(const activities::InteractiveActivity& interactive, bool correct, int maxAttempts) const;
     int MaxAttemptsFor(const activities::InteractiveActivity& interactive) const;
     bool IsTestRun() const;
     void OnFocus();
@@ -97,6 +98,7 @@ class InteractiveController : public engine::Component,
     bool _videoPausedInBG = false;
     bool _isFocused = true;
     bool _videoLoaded = false;
+    int32_t _loggedCue = -1;
     engine::Handle<core::AppFocusController> _focus;
     int _focusSub = 0;
     int _blurSub = 0;
