@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs the player. Extra arguments go to 'cueplay play'.
+# Installs what is needed, builds, and opens the example module (Hydraulic Return Filter Change)
+# from the content host the build lays out. Arguments, when given, go to 'cueplay play' instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
+example=(--content-host build/examples/content-host --module returnfilter)
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    if [ $# -eq 0 ]; then
+        set -- "${example[@]}"
+    fi
     exec build/cueplay play "$@"
 fi
-echo "run: no display found; running headless for 5 seconds (set DISPLAY to get a window)"
-exec build/cueplay play --headless --frames 300 "$@"
+if [ $# -gt 0 ]; then
+    exec build/cueplay play --headless "$@"
+fi
+echo "run: no display found; a scripted learner plays the example module headless (about two"
+echo "     minutes: training, then a test run). Set DISPLAY to get a window."
+exec build/cueplay play --headless "${example[@]}" --script tests/app/return-filter-learner.txt
