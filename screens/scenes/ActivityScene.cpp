@@ -15,6 +15,7 @@
 #include "screens/MobileUIController.h"
 #include "screens/overlay/ConnectionScreenController.h"
 #include "screens/overlay/LoadingRing.h"
+#include "screens/scenes/RunOverlays.h"
 #include "screens/scenes/SceneKit.h"
 #include "video/InteractiveVideoManager.h"
 #include "video/StreamVideoController.h"
@@ -46,6 +47,7 @@ struct TopBar {
     ui::Text* activityTitle;
     ui::Text* activityNum;
     ui::Button* menuButton;
+    Object* bar;
 };
 
 TopBar BuildTopBar(engine::World& w, Object* screen) {
@@ -64,11 +66,12 @@ TopBar BuildTopBar(engine::World& w, Object* screen) {
               palette::TOP_BAR_TEXT);
     TopBar top{};
     top.menuButton = menuButton;
+    top.bar = bar;
     top.moduleTitle = Label(Area(w, "ModuleTitle", bar, {0, 0}, {0.42f, 1}, {50, 0}, {0, 0}), "", 14,
                             palette::TOP_BAR_MUTED, H::Left, V::Middle, true);
     top.activityTitle = Label(Area(w, "ActivityTitle", bar, {0.3f, 0}, {0.82f, 1}), "", 15,
                               palette::TOP_BAR_TEXT, H::Center, V::Middle, true);
-    top.activityNum = Label(Area(w, "ActivityNumber", bar, {0.82f, 0}, {1, 1}, {0, 0}, {-16, 0}), "", 13,
+    top.activityNum = Label(Area(w, "ActivityNumber", bar, {0.82f, 0}, {1, 1}, {0, 0}, {-48, 0}), "", 13,
                             palette::TOP_BAR_MUTED, H::Right, V::Middle);
     return top;
 }
@@ -397,6 +400,7 @@ void BuildActivityScene(engine::World& w) {
     });
     for (video::VideoButtonControl* b : row.buttons)
         b->SetInteractiveController(runner);
+    BuildRunOverlays(w, screen, top.bar, activityUI, runner);
 
     screen->SetActive(true);
 }

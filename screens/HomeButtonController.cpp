@@ -1,0 +1,40 @@
+#include "screens/HomeButtonController.h"
+
+#include "platform/engine/Object.h"
+#include "platform/engine/World.h"
+
+namespace cueplay::screens {
+
+namespace {
+struct HomeButtonSlot {
+    engine::Handle<HomeButtonController> current;
+};
+}  // namespace
+
+HomeButtonController* HomeButtonController::CurrentHomeButton() {
+    engine::World* world = engine::World::Current();
+    return world ? world->Service<HomeButtonSlot>().current.Get() : nullptr;
+}
+
+void HomeButtonController::OnCreated() {
+    ui::Button::OnCreated();
+    GetWorld().Service<HomeButtonSlot>().current = this;
+}
+
+void HomeButtonController::OnFirstFrame() {
+    ui::Button::OnFirstFrame();
+    engine::Handle<HomeButtonController> self(this);
+    OnClick.Subscribe([self] {
+        if (self)
+            self->GetWorld().Scenes().LoadSceneAsync(0);
+    });
+}
+
+void HomeButtonController::SetVisibility(bool isVisible) {
+    if (!_animator)
+        _animator = GetObject()->GetComponent<ui::Animator>();
+    if (_animator)
+        _animator->SetBool("isVisible", isVisible);
+}
+
+}  // namespace cueplay::screens
