@@ -23,7 +23,9 @@ const std::vector<Command>& Commands();
 
 int RunPlay(const std::vector<std::string>& args);
 int RunPack(const std::vector<std::string>& args);
+int RunCatalog(const std::vector<std::string>& args);
 int RunLint(const std::vector<std::string>& args);
 int RunServe(const std::vector<std::string>& args);
+int RunLms(const std::vector<std::string>& args);
 
 }  // namespace cueplay::app

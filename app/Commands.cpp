@@ -6,8 +6,10 @@ const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"play", "run the player (in a window, or --headless)", &RunPlay},
         {"pack", "build a content bundle from a folder", &RunPack},
+        {"catalog", "write the content host's bundle catalogue for a folder of bundles", &RunCatalog},
         {"lint", "check a module's lesson and step documents as the player reads them", &RunLint},
         {"serve", "run a local Moodle stand-in and content host for development", &RunServe},
+        {"lms", "check that a Moodle site is set up for the player (lms check --user NAME)", &RunLms},
     };
     return commands;
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace cueplay::loading {
+
+// Comparing module names the way an LMS course names its activities: letter case does not count.
+// Case is folded for ASCII and the Latin, Greek and Cyrillic letters European course names use;
+// other characters compare as they are.
+class NameMatch {
+  public:
+    static bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+    // Without the white space around it (names and paths from documents and files).
+    static std::string Trim(std::string_view text);
+};
+
+}  // namespace cueplay::loading
