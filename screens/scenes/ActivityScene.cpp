@@ -128,15 +128,18 @@ ConnectionScreenController* BuildLoadingScreen(engine::World& w, Object* screen)
     Paint(card, palette::PANEL, true);
 
     Object* loading = Fill(w, "Loading", card);
-    Object* ringObject = Box(w, "Ring", loading, {0.5f, 1}, {0, -20}, {44, 44});
+    Object* ringObject = Box(w, "Ring", loading, {0.5f, 1}, {0, -18}, {48, 48});
+    Paint(ringObject, palette::OPTION)->SetSprite(RingSprite(96, 10));
+    ringObject = Fill(w, "Wheel", ringObject);
     ui::Image* ring = Paint(ringObject, palette::ACCENT);
+    ring->SetSprite(RingSprite(96, 10));
     ring->SetType(ui::Image::Type::Filled);
     ring->SetFillOrigin(ui::Image::Origin::Top);
     ringObject->AddComponent<LoadingRing>();
     ui::Text* label = Label(Area(w, "Label", loading, {0, 1}, {1, 1}, {16, -100}, {-16, -70}), "Loading...",
                             15, palette::INK, H::Center, V::Middle, true);
-    ui::Text* progress = Label(Box(w, "Progress", ringObject, {0.5f, 0.5f}, {0, 0}, {44, 44}), "0%", 11,
-                               palette::INK, H::Center, V::Middle, true);
+    ui::Text* progress = Label(Box(w, "Progress", ringObject->Parent(), {0.5f, 0.5f}, {0, 0}, {48, 48}), "0%",
+                               11, palette::INK, H::Center, V::Middle, true);
     Object* cancel = Box(w, "CancelButton", loading, {0.5f, 0}, {0, 14}, {120, 34});
     ui::Button* cancelButton = FlatButton(w, cancel, "Cancel", 14, palette::OPTION, palette::INK);
 

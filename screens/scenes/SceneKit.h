@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
 #include <string>
 
 #include "platform/engine/Math.h"
@@ -79,6 +82,26 @@ inline ui::Text* Label(Object* o, const std::string& text, float size, Color col
     label->SetBold(bold);
     label->SetRaycastTarget(false);
     return label;
+}
+
+// A white ring of `size` pixels with anti-aliased edges, to be tinted by its image's colour.
+inline std::shared_ptr<render::Sprite> RingSprite(int size, float thickness) {
+    auto texture = std::make_shared<render::Texture>(size, size, "ring");
+    uint8_t* px = texture->MutableData();
+    float centre = (size - 1) * 0.5f;
+    float outer = size * 0.5f - 0.5f;
+    float inner = outer - thickness;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            float d = std::hypot(x - centre, y - centre);
+            float alpha = std::clamp(outer - d + 0.5f, 0.0f, 1.0f) * std::clamp(d - inner + 0.5f, 0.0f, 1.0f);
+            uint8_t* p = px + (static_cast<size_t>(y) * size + x) * 4;
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<uint8_t>(alpha * 255.0f + 0.5f);
+        }
+    }
+    texture->MarkChanged();
+    return render::Sprite::Whole(std::move(texture));
 }
 
 // A flat button: a coloured rectangle with a centred caption.

@@ -105,6 +105,24 @@ TEST_F(ConnectionScreenTest, CancelHidesBeforeItsActionAndRetryShowsLoadingFirst
     EXPECT_EQ(seen.back(), "retry over loading");
 }
 
+TEST(ConnectionScreenStartTest, AnOperationShownBeforeTheFirstFrameGetsNoPercentage) {
+    cueplay::testing::TestWorld tw;
+    auto& w = tw.World();
+    engine::Object* holder = w.CreateObject("LoadingScreen");
+    engine::Object* parent = w.CreateObject("Overlay", holder);
+    engine::Object* loading = w.CreateObject("Loading", parent);
+    auto* label = w.CreateObject("Label", loading)->AddComponent<ui::Text>();
+    label->SetText("Loading...");
+    auto* progress = w.CreateObject("Progress", loading)->AddComponent<ui::Text>();
+    auto* screen = holder->AddComponent<ConnectionScreenController>();
+    screen->SetElements({parent, loading, nullptr, nullptr, nullptr, label, nullptr, progress});
+    screen->EnableLoading("Opening the video...", nullptr);
+    tw.Step();
+    EXPECT_FALSE(progress->GetObject()->IsActiveSelf());
+    screen->HideScreen();
+    EXPECT_EQ(label->GetText(), "Loading...") << "the designed text, not the early operation's";
+}
+
 TEST(LoadingRingTest, FillsInSixtyThreeFramesFadesInTwentyFiveAndRestartsWhenShownAgain) {
     cueplay::testing::TestWorld tw;
     engine::Object* root = tw.World().CreateObject("Canvas");
