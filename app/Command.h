@@ -26,5 +26,6 @@ int RunPack(const std::vector<std::string>& args);
 int RunCatalog(const std::vector<std::string>& args);
 int RunLint(const std::vector<std::string>& args);
 int RunServe(const std::vector<std::string>& args);
+int RunLms(const std::vector<std::string>& args);
 
 }  // namespace cueplay::app

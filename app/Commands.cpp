@@ -9,6 +9,7 @@ const std::vector<Command>& Commands() {
         {"catalog", "write the content host's bundle catalogue for a folder of bundles", &RunCatalog},
         {"lint", "check a module's lesson and step documents as the player reads them", &RunLint},
         {"serve", "run a local Moodle stand-in and content host for development", &RunServe},
+        {"lms", "check that a Moodle site is set up for the player (lms check --user NAME)", &RunLms},
     };
     return commands;
 }

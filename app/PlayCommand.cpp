@@ -8,6 +8,7 @@
 #include "app/Command.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
+#include "platform/media/MediaBackend.h"
 #include "platform/render/FontLibrary.h"
 #include "platform/render/HeadlessRenderer.h"
 #include "platform/render/SdlRenderer.h"
@@ -37,7 +38,8 @@ void PrintPlayHelp() {
         "  --size WxH      the window's size in pixels (default 854x520)\n"
         "  --screenshot FILE\n"
         "                  write the last frame (of --frames N, default 1) to FILE as PNG; drawn\n"
-        "                  with SDL's software renderer, and off-screen when there is no display\n"
+        "                  with SDL's software renderer, and without a window when there is no\n"
+        "                  display\n"
         "  -h, --help      show this help\n");
 }
 
@@ -164,9 +166,14 @@ int RunPlay(const std::vector<std::string>& args) {
         std::fprintf(stderr, "cueplay play: %s\n", fonts->Error().c_str());
         return EXIT_FAILURE_;
     }
-    // With no display a screenshot is drawn in SDL's off-screen video driver.
-    if (!screenshot.empty() && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // With no display a screenshot is drawn without one: the software renderer needs no GPU, so
+    // SDL's dummy video driver serves (SDL_VIDEODRIVER=offscreen works too, but brings up EGL).
+    auto unset = [](const char* name) {
+        const char* v = std::getenv(name);
+        return !v || !*v;
+    };
+    if (!screenshot.empty() && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
 
     if (!dataDir.empty())
         storage::DataFolders::SetReadOnlyFolder(dataDir);
@@ -196,6 +203,8 @@ int RunPlay(const std::vector<std::string>& args) {
         window = true;
     }
     ui::UISystem::Get().SetRenderer(renderer);
+    // Headless runs play videos with no audio device; frames are still decoded.
+    media::MediaBackend::Current().AudioOutput = !headless;
 
     world.Scenes().Register("EntryScene", BuildEntryScene);
     world.Scenes().LoadSceneAsync(0);

@@ -8,8 +8,12 @@
 //                    clip in real time from a 60 Hz frame loop, against the same mpv command
 //                    playing it to the end. Ours renders every frame to RGBA for the screen; the
 //                    command's null output converts nothing, so the ratio shows the price of that.
+//   ChoiceRow        the video-choice row: four players of the small clip (320 × 180) side by side,
+//                    looping for 4 s; CPU time per second against four mpv commands at once.
 //
-// The counters `ours`, `mpv` and `ratio` (ours / mpv) carry the figures.
+// The counters `ours`, `mpv` and `ratio` (ours / mpv) carry the figures. The command's figures
+// include starting a process; for the CPU figures `mpv_net` and `ratio_net` take out the CPU of
+// the same command that stops before its first frame (`--frames=0`).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -33,6 +37,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 const std::string CLIP = std::string(CUEPLAY_MEDIA_DIR) + "/counter_720p_10s.mp4";
+const std::string SMALL_CLIP = std::string(CUEPLAY_MEDIA_DIR) + "/counter_2s.mp4";
 constexpr double CLIP_SECONDS = 10.0;
 
 double Seconds(Clock::duration d) {
@@ -51,11 +56,11 @@ struct ProcessRun {
     bool ok = false;
 };
 
-ProcessRun RunMpv(std::vector<std::string> extra) {
+ProcessRun RunMpv(std::vector<std::string> extra, const std::string& clip = CLIP) {
     std::vector<std::string> args = {"mpv", "--no-config", "--vo=null", "--ao=null",
                                      "--msg-level=all=no,cplayer=v"};
     args.insert(args.end(), extra.begin(), extra.end());
-    args.push_back(CLIP);
+    args.push_back(clip);
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -123,6 +128,17 @@ void Report(benchmark::State& state, double ours, double mpv) {
     state.counters["ratio"] = mpv > 0 ? ours / mpv : 0;
 }
 
+// CPU seconds the command spends starting and stopping without playing.
+double MpvStartupCpu(const std::string& clip) {
+    ProcessRun run = RunMpv({"--frames=0"}, clip);
+    return run.cpuSeconds;
+}
+
+void ReportNet(benchmark::State& state, double ours, double mpvNet) {
+    state.counters["mpv_net"] = mpvNet;
+    state.counters["ratio_net"] = mpvNet > 0 ? ours / mpvNet : 0;
+}
+
 void FirstFrame(benchmark::State& state) {
     double oursTotal = 0, mpvTotal = 0;
     int runs = 0;
@@ -187,9 +203,52 @@ void CpuPerVideoSecond(benchmark::State& state) {
         }
         state.SetIterationTime(ours);
         Report(state, ours * 1000, mpv.cpuSeconds / CLIP_SECONDS * 1000);
+        ReportNet(state, ours * 1000, (mpv.cpuSeconds - MpvStartupCpu(CLIP)) / CLIP_SECONDS * 1000);
     }
 }
 BENCHMARK(CpuPerVideoSecond)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void ChoiceRow(benchmark::State& state) {
+    constexpr int PLAYERS = 4;
+    constexpr double SECONDS = 4.0;
+    for (auto _ : state) {
+        double ours;
+        {
+            engine::World world;
+            media::MediaBackend::Current().AudioOutput = false;
+            std::vector<media::MpvMediaPlayer*> players;
+            for (int i = 0; i < PLAYERS; ++i) {
+                auto* p = world.CreateObject("Choice")->AddComponent<media::MpvMediaPlayer>();
+                p->SetLooping(true);
+                p->SetMuted(true);
+                p->OpenVideo(SMALL_CLIP, true);
+                players.push_back(p);
+            }
+            double cpuStart = SelfCpuSeconds();
+            RunFrames(
+                world, [] { return false; }, SECONDS);
+            ours = (SelfCpuSeconds() - cpuStart) / SECONDS;
+        }
+        std::vector<ProcessRun> runs(PLAYERS);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < PLAYERS; ++i)
+            threads.emplace_back([&, i] { runs[i] = RunMpv({"--loop-file=1"}, SMALL_CLIP); });
+        for (auto& t : threads)
+            t.join();
+        double mpv = 0;
+        for (auto& run : runs) {
+            if (!run.ok) {
+                state.SkipWithError("the mpv command failed");
+                return;
+            }
+            mpv += run.cpuSeconds;
+        }
+        state.SetIterationTime(ours);
+        Report(state, ours * 1000, mpv / SECONDS * 1000);
+        ReportNet(state, ours * 1000, (mpv - PLAYERS * MpvStartupCpu(SMALL_CLIP)) / SECONDS * 1000);
+    }
+}
+BENCHMARK(ChoiceRow)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

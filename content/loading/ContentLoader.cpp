@@ -220,6 +220,13 @@ void ContentLoader::LoadModuleContent(const ModuleProfile& moduleData, CompleteC
             onComplete(moduleData);
         return;
     }
+    if (_downloadRoutine.IsRunning()) {
+        // Callers wait for one request's report before the next; two routines sharing the one
+        // download slot would each take the other's transfer, so the older request is cancelled.
+        engine::Log::Warning("A content request for '" + moduleData.BundleName + "' replaces the one for '" +
+                             _downloadingModule.BundleName + "'");
+        CancelDownload();
+    }
     _loadedBundle.reset();
     engine::RoutineHandle started =
         StartRoutine(DownloadRoutine(moduleData, std::move(onComplete), std::move(onProgress)));

@@ -26,6 +26,11 @@ class FakeMediaPlayer final : public MediaPlayer {
         double seekLatencyMs = 0;
     };
 
+    FakeMediaPlayer() = default;
+    // A clone (a cloned template) has the same script and settings and nothing else.
+    FakeMediaPlayer(const FakeMediaPlayer& other)
+        : MediaPlayer(other), _script(other._script), _initialized(other._initialized) {}
+
     Script& GetScript() { return _script; }
     void SetInitialized(bool initialized) { _initialized = initialized; }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -58,6 +59,21 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
+// A file URL's path as the file system names it (mpv undoes the escapes the same way).
+std::string PercentDecoded(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+        if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) && hex(text[i + 2])) {
+            out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 // mpv can open far more than files and web addresses (lavfi graphs, devices, archives, EDL
 // scripts). Locations come from downloaded content, so only the kinds the player is meant to
 // play get through.
@@ -66,7 +82,7 @@ MediaErrorCode CheckLocation(std::string_view location, std::string& message) {
         return MediaErrorCode::None;
     std::string path;
     if (StartsWith(location, "file://"))
-        path = std::string(location.substr(7));
+        path = PercentDecoded(location.substr(7));
     else if (StartsWith(location, "/"))
         path = std::string(location);
     else {
@@ -202,6 +218,7 @@ MpvCore::~MpvCore() {
         mpv_command_async(_impl->mpv, Tag(REPLY_SET, 0), cmd);
     }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    std::vector<uint8_t> sink;
     while (!_idle && std::chrono::steady_clock::now() < deadline) {
         mpv_event* event = mpv_wait_event(_impl->mpv, 0.002);
         if (event->event_id == MPV_EVENT_IDLE)
@@ -210,8 +227,17 @@ MpvCore::~MpvCore() {
             auto* prop = static_cast<const mpv_event_property*>(event->data);
             _idle = prop->data && prop->format == MPV_FORMAT_FLAG && *static_cast<int*>(prop->data) != 0;
         }
-        if (mpv_render_context_update(_impl->render) & MPV_RENDER_UPDATE_FRAME)
-            RenderScratch();
+        // Into a buffer of the frame's own size: scaling a frame down to a scratch pixel would set
+        // up a scaler just to throw its work away, and the frame itself may still be on screen.
+        if (mpv_render_context_update(_impl->render) & MPV_RENDER_UPDATE_FRAME) {
+            if (_frame->ByteSize() == 0) {
+                RenderScratch();
+                continue;
+            }
+            sink.resize(_frame->ByteSize());
+            RenderInto(_impl->render, _frame->Width(), _frame->Height(),
+                       static_cast<size_t>(_frame->Width()) * 4, sink.data());
+        }
     }
 }
 
@@ -242,6 +268,7 @@ void MpvCore::ResetState() {
     _hasVideoTrack = true;
     _containerWidth = 0;
     _containerHeight = 0;
+    _displaySizeKnown = false;
     _seekTarget = 0;
     _time = 0;
     _duration = 0;
@@ -508,6 +535,7 @@ void MpvCore::HandlePropertyChange(const void* raw, std::vector<Notice>& out) {
         int64_t value =
             prop->data && prop->format == MPV_FORMAT_INT64 ? *static_cast<int64_t*>(prop->data) : 0;
         (event->reply_userdata == PROP_WIDTH ? _videoWidth : _videoHeight) = value;
+        _displaySizeKnown = _fileLoaded;
         return;
     }
     if (!_active || !prop->data)
@@ -537,22 +565,26 @@ void MpvCore::RenderScratch() {
 }
 
 void MpvCore::Render(std::vector<Notice>& out) {
-    int64_t width = _videoWidth > 0 ? _videoWidth : _containerWidth;
-    int64_t height = _videoHeight > 0 ? _videoHeight : _containerHeight;
-    if (_videoConfigured && (width <= 0 || height <= 0))
-        return;  // the size is on its way; the frame waits for it
+    // mpv queues the first frame of a video right after announcing the new video output, and the
+    // two may straddle a poll: a frame that comes after the file opened but before the
+    // announcement is this video's, and waits for it.
+    if (!_videoConfigured && _fileLoaded)
+        return;
+    int64_t width = _frame->Width();
+    int64_t height = _frame->Height();
+    if (_videoConfigured) {
+        // The display size left from the previous video says nothing about this one; until mpv
+        // reports this one's, the container's is the best there is.
+        bool display = _displaySizeKnown && _videoWidth > 0 && _videoHeight > 0;
+        width = display ? _videoWidth : _containerWidth;
+        height = display ? _videoHeight : _containerHeight;
+        if (width <= 0 || height <= 0)
+            return;  // the size is on its way; the frame waits for it
+    }
     _framePending = false;
-    if (!_videoConfigured) {
-        // Nothing of ours to show yet; mpv still expects its frame to be consumed.
-        int size[2] = {1, 1};
-        uint32_t scratch[16] = {};
-        size_t stride = 64;
-        mpv_render_param params[] = {
-            {MPV_RENDER_PARAM_SW_SIZE, size},      {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("rgb0")},
-            {MPV_RENDER_PARAM_SW_STRIDE, &stride}, {MPV_RENDER_PARAM_SW_POINTER, scratch},
-            {MPV_RENDER_PARAM_INVALID, nullptr},
-        };
-        mpv_render_context_render(_impl->render, params);
+    if (width <= 0 || height <= 0) {
+        // Nothing to draw into yet; mpv still expects its frame to be consumed.
+        RenderScratch();
         return;
     }
     if (_frame->Width() != width || _frame->Height() != height)
@@ -571,6 +603,8 @@ void MpvCore::Render(std::vector<Notice>& out) {
         std::memcpy(pixels + i * 4, &word, 4);
     }
     _frame->MarkChanged();
+    if (!_videoConfigured)
+        return;  // the last pictures of a video being replaced
     ++_renderedFrames;
     if (!_firstFrameSent) {
         _firstFrameSent = true;

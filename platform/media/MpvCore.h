@@ -118,6 +118,7 @@ class MpvCore {
     double _fps = 0;
     int64_t _containerWidth = 0;
     int64_t _containerHeight = 0;
+    bool _displaySizeKnown = false;  // _videoWidth/_videoHeight were reported for this video
     int64_t _videoWidth = 0;
     int64_t _videoHeight = 0;
     uint64_t _renderedFrames = 0;

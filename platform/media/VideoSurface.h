@@ -21,6 +21,9 @@ class VideoSurface : public engine::Component {
   public:
     VideoSurface() = default;
     explicit VideoSurface(FrameSource* source) : _source(source) {}
+    // A clone shows the same source through its own image and crop.
+    VideoSurface(const VideoSurface& other)
+        : engine::Component(other), _source(other._source), _image(other._image), _crop(other._crop) {}
 
     void SetSource(FrameSource* source) { _source = source; }
     FrameSource* Source() const { return _source.Get(); }

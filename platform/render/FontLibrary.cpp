@@ -69,7 +69,9 @@ FontLibrary::FontLibrary(std::string family, std::string fontconfigFile) {
             FcConfigBuildFonts(config);
         }
     } else {
-        FcInit();
+        // A configuration of our own, freed below: fontconfig's global one would live (and
+        // show as leaked) until the process ends.
+        config = FcInitLoadConfigAndFonts();
     }
     std::array<bool, 4> synthetic{};
     for (int s = 0; s < 4; ++s) {

@@ -93,8 +93,13 @@ SdlRenderer::~SdlRenderer() {
         SDL_FreeSurface(_surface);
     if (_window)
         SDL_DestroyWindow(_window);
-    if (_videoStarted)
+    if (_videoStarted) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // The last SDL user also ends what video brought up on the side (the session bus
+        // connection, hints); someone else's audio or timers keep SDL running.
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+            SDL_Quit();
+    }
 }
 
 std::string SdlRenderer::DriverName() const {
@@ -179,6 +184,13 @@ void SdlRenderer::Poll(engine::World& world) {
         switch (e.type) {
             case SDL_QUIT:
                 world.RequestQuit();
+                break;
+            // The desktop's nearest thing to a phone app going to the background and back.
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                    world.OnApplicationFocus.Invoke(true);
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    world.OnApplicationFocus.Invoke(false);
                 break;
             case SDL_MOUSEMOTION:
                 input.PointerMoved(toScreen(e.motion.x, e.motion.y));
@@ -302,6 +314,63 @@ SDL_Texture* SdlRenderer::Upload(const Texture& texture) {
     return gpu->texture;
 }
 
+// A textured quad that is a rectangle (turned or not) is drawn as a copy of a texture region: SDL's
+// software triangles sample a texture as if it were one texel smaller on each axis, and a copy is
+// exact (and quicker). Anything else goes through the triangles.
+bool SdlRenderer::CopyQuad(const Texture& texture, SDL_Texture* sdlTexture, std::span<const Vertex> v,
+                           std::span<const int> indices, float outputHeight) {
+    static constexpr int QUAD[6] = {0, 1, 2, 0, 2, 3};
+    if (v.size() != 4 || !std::equal(indices.begin(), indices.end(), std::begin(QUAD), std::end(QUAD)))
+        return false;
+    if (!(v[0].color == v[1].color && v[0].color == v[2].color && v[0].color == v[3].color))
+        return false;
+    // Corners bottom-left, top-left, top-right, bottom-right with the texture upright on them.
+    constexpr float EPS = 1e-4f;
+    auto same = [](float a, float b) { return std::abs(a - b) < EPS; };
+    float u0 = v[0].uv.x;
+    float u1 = v[2].uv.x;
+    float t0 = v[1].uv.y;
+    float t1 = v[0].uv.y;
+    if (!(same(v[1].uv.x, u0) && same(v[3].uv.x, u1) && same(v[2].uv.y, t0) && same(v[3].uv.y, t1) &&
+          u1 > u0 && t1 > t0))
+        return false;
+    auto screen = [&](engine::Vec2 p) { return engine::Vec2{p.x, outputHeight - p.y}; };
+    engine::Vec2 p0 = screen(v[0].position);
+    engine::Vec2 p1 = screen(v[1].position);
+    engine::Vec2 p2 = screen(v[2].position);
+    engine::Vec2 p3 = screen(v[3].position);
+    engine::Vec2 across = p3 - p0;
+    engine::Vec2 up = p1 - p0;
+    float w = across.Length();
+    float hgt = up.Length();
+    if (w <= 0 || hgt <= 0)
+        return false;
+    float dot = across.x * up.x + across.y * up.y;
+    float cross = across.x * up.y - across.y * up.x;
+    engine::Vec2 opposite = p2 - p1;
+    if (std::abs(dot) > 1e-3f * w * hgt || cross >= 0 || (opposite - across).Length() > 1e-2f)
+        return false;  // not a rectangle, or mirrored
+    float tw = static_cast<float>(texture.Width());
+    float th = static_cast<float>(texture.Height());
+    SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(t0 * th)),
+                 static_cast<int>(std::lround((u1 - u0) * tw)),
+                 static_cast<int>(std::lround((t1 - t0) * th))};
+    if (src.w <= 0 || src.h <= 0)
+        return false;
+    engine::Vec2 centre = (p0 + p2) * 0.5f;
+    SDL_FRect dst{centre.x - w * 0.5f, centre.y - hgt * 0.5f, w, hgt};
+    const engine::Color& c = v[0].color;
+    SDL_SetTextureColorMod(sdlTexture, Channel(c.r), Channel(c.g), Channel(c.b));
+    SDL_SetTextureAlphaMod(sdlTexture, Channel(c.a));
+    double angle = std::atan2(across.y, across.x) * 180.0 / 3.14159265358979323846;
+    if (std::abs(angle) < 1e-3)
+        SDL_RenderCopyF(_renderer, sdlTexture, &src, &dst);
+    else
+        SDL_RenderCopyExF(_renderer, sdlTexture, &src, &dst, angle, nullptr, SDL_FLIP_NONE);
+    _triangles += 2;
+    return true;
+}
+
 void SdlRenderer::DrawTriangles(const Texture* texture, std::span<const Vertex> vertices,
                                 std::span<const int> indices) {
     if (vertices.empty() || indices.empty())
@@ -310,6 +379,8 @@ void SdlRenderer::DrawTriangles(const Texture* texture, std::span<const Vertex> 
     if (texture && !sdlTexture)
         return;
     float h = static_cast<float>(OutputSize().y);
+    if (sdlTexture && CopyQuad(*texture, sdlTexture, vertices, indices, h))
+        return;
     std::vector<SDL_Vertex> out(vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
         const Vertex& v = vertices[i];

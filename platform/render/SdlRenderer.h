@@ -59,6 +59,8 @@ class SdlRenderer final : public Renderer {
     explicit SdlRenderer(std::shared_ptr<FontLibrary> fonts);
     void Poll(engine::World& world);
     SDL_Texture* Upload(const Texture& texture);
+    bool CopyQuad(const Texture& texture, SDL_Texture* sdlTexture, std::span<const Vertex> vertices,
+                  std::span<const int> indices, float outputHeight);
     int FingerIndex(long long sdlFinger, bool allocate);
     void ReleaseFinger(long long sdlFinger);
 

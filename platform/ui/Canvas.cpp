@@ -1,5 +1,6 @@
 #include "platform/ui/Canvas.h"
 
+#include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/ui/UISystem.h"
 
@@ -77,6 +78,9 @@ void Canvas::FitRect() {
 }
 
 void Canvas::OnCreated() {
+    if (GetObject()->Parent())
+        engine::Log::Warning("Canvas on " + GetObject()->Path() +
+                             " is not on a root object; what is under it is placed by the root's canvas");
     FitRect();
 }
 

@@ -213,8 +213,6 @@ void InputField::OnPointerDown(const PointerEventData& data) {
         Focus();
 }
 
-void InputField::OnPointerClick(const PointerEventData&) {}
-
 void InputField::OnCreated() {
     Selectable::OnCreated();
     _caret = Length();

@@ -17,7 +17,7 @@ class Image;
 // typed text goes in at the caret; Enter or a press elsewhere ends editing. The text label shows
 // the text literally (tags are not interpreted), or one mask character per character for a
 // password; the placeholder shows while the text is empty.
-class InputField : public Selectable, public IPointerClickHandler {
+class InputField : public Selectable {
   public:
     enum class ContentType { Standard, Password };
 
@@ -55,7 +55,6 @@ class InputField : public Selectable, public IPointerClickHandler {
     void HandleKeys(const std::vector<render::KeyEvent>& keys);
 
     void OnPointerDown(const PointerEventData& data) override;
-    void OnPointerClick(const PointerEventData& data) override;
 
   protected:
     void OnCreated() override;

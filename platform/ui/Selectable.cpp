@@ -30,6 +30,9 @@ Selectable::State Selectable::CurrentState() const {
 }
 
 void Selectable::ApplyState(bool instant) {
+    // The graphic may be added after the widget; until one is chosen, the object's own is used.
+    if (!_targetGraphic && GetObject())
+        _targetGraphic = GetComponent<Graphic>();
     Graphic* g = _targetGraphic.Get();
     if (!g || _transition != Transition::ColorTint)
         return;

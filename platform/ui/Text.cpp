@@ -190,9 +190,14 @@ void Text::Draw(DrawContext& context) {
                                                           : 1.0f;
     float top = local.y + local.height - (local.height - layout.height) * vAlign;
 
+    // Glyphs are drawn upright at a pixel size, so the rectangles' turns and vertical scales
+    // above the label are gathered into one angle and one size factor.
     float rotation = 0.0f;
-    for (const engine::Object* o = &object; o; o = o->Parent())
+    float scale = 1.0f;
+    for (const engine::Object* o = &object; o; o = o->Parent()) {
         rotation += o->Rect().Rotation();
+        scale *= o->Rect().Scale().y;
+    }
     const CanvasMapping& m = context.Mapping();
     engine::Color tint = Tint();
     for (const LayoutLine& line : layout.lines) {
@@ -201,7 +206,7 @@ void Text::Draw(DrawContext& context) {
             render::TextDraw draw;
             draw.text = run.text;
             draw.style = FontStyleOf(run.style);
-            draw.pixelSize = static_cast<int>(std::lround(run.style.size * m.scale.y));
+            draw.pixelSize = static_cast<int>(std::lround(run.style.size * m.scale.y * scale));
             engine::Vec2 runTop{left + run.x, top - line.baseline + run.ascent};
             draw.topLeft = context.LocalToScreen(object, runTop);
             draw.rotation = rotation;

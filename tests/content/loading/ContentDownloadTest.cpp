@@ -268,6 +268,28 @@ TEST_F(CancelTest, FromAFolder) {
     ExpectCancelled(*Profile("pump"));
 }
 
+TEST_F(CancelTest, ANewRequestDuringADownloadCancelsTheOldOne) {
+    PackBundle("pump", "pump", 3 * FolderCopy::SLICE_BYTES);
+    PackBundle("valve");
+    WriteCatalogue({Entry("Pump", "pump"), Entry("Valve", "valve")}, 3);
+    StartWorld(HostKind::Folder);
+    ASSERT_TRUE(Initialize(std::nullopt));
+    loader->LoadModuleContent(*Profile("pump"), [&](const ModuleProfile& p) { completed.push_back(p); }, {});
+    tw->Step();
+    ASSERT_TRUE(downloaded.empty());
+    loader->LoadModuleContent(*Profile("valve"), [&](const ModuleProfile& p) { completed.push_back(p); }, {});
+    ASSERT_TRUE(StepUntilAnswered(*tw, [&] { return downloaded.size() == 2; }));
+    EXPECT_EQ(downloaded[0].Error, "Download cancelled.");
+    EXPECT_EQ(downloaded[0].Profile, *Profile("pump"));
+    EXPECT_TRUE(downloaded[1].Success);
+    EXPECT_EQ(completed, std::vector<ModuleProfile>{*Profile("valve")});
+    tw->Step(10);
+    EXPECT_EQ(downloaded.size(), 2u);
+    EXPECT_EQ(bundle::testing::Slurp(VersionFile()), R"({"valve":3})");
+    EXPECT_FALSE(fs::exists(Cached("pump")));
+    EXPECT_FALSE(fs::exists(fs::path(Cached("pump")).concat(".part")));
+}
+
 TEST_F(CancelTest, BeforeTheConfigurationIsReadThereIsNoTransferToStop) {
     StartWorld(HostKind::Folder);
     ModuleProfile pump("Pump", "pump");

@@ -126,6 +126,38 @@ TEST_F(FakeMediaPlayerTest, ASurfaceShowsItsPlayersPictureAndLetsGoOfADestroyedO
     EXPECT_FALSE(surface->HasPicture());
 }
 
+TEST_F(FakeMediaPlayerTest, ClonedPlayersAndSurfacesAreIndependent) {
+    auto* templ = tw.World().CreateObject("ChoiceTemplate");
+    templ->SetActive(false);
+    auto* fake = templ->AddComponent<FakeMediaPlayer>();
+    fake->GetScript().durationMs = 3000;
+    auto* surface = templ->AddComponent<VideoSurface>(fake);
+    surface->SetCrop({0, 0, 0.5f, 1});
+
+    std::vector<engine::Object*> clones;
+    for (int i = 0; i < 2; ++i) {
+        clones.push_back(tw.World().Clone(templ));
+        clones.back()->SetActive(true);
+    }
+    auto* a = clones[0]->GetComponent<FakeMediaPlayer>();
+    auto* b = clones[1]->GetComponent<FakeMediaPlayer>();
+    auto* surfaceA = clones[0]->GetComponent<VideoSurface>();
+    auto* surfaceB = clones[1]->GetComponent<VideoSurface>();
+    EXPECT_EQ(surfaceA->Source(), a);
+    EXPECT_EQ(surfaceB->Source(), b);
+    EXPECT_NE(a->FrameTexture(), b->FrameTexture());
+    EXPECT_DOUBLE_EQ(b->GetScript().durationMs, 3000);
+    a->OpenVideo("/v/a.mp4", true);
+    tw.Step();
+    ASSERT_NE(surfaceA->Image()->Sprite(), nullptr);
+    ASSERT_NE(surfaceB->Image()->Sprite(), nullptr);
+    EXPECT_NE(surfaceA->Image()->Sprite(), surfaceB->Image()->Sprite());
+    EXPECT_EQ(surfaceA->Image()->Sprite()->texture, a->FrameTexture());
+    EXPECT_FLOAT_EQ(surfaceA->Image()->Sprite()->rect.width, 8);
+    EXPECT_FLOAT_EQ(surfaceB->Image()->Sprite()->rect.width, 0);
+    EXPECT_TRUE(b->Calls().empty());
+}
+
 TEST(MediaBackendTest, TestsCanSwapInTheFake) {
     cueplay::testing::TestWorld tw;
     MediaBackend::Current().CreateMediaPlayer = [](engine::Object& o) -> MediaPlayer* {

@@ -114,6 +114,18 @@ TEST_F(MpvMediaPlayerTest, SeekingReportsTheTargetUntilItLands) {
     EXPECT_FALSE(player->IsSeeking());
 }
 
+TEST_F(MpvMediaPlayerTest, ASeekAskedForWhileOpeningLandsOnceOpen) {
+    player->OpenVideo(ShortClip(), false);
+    player->Seek(1250);
+    EXPECT_TRUE(player->IsSeeking());
+    ASSERT_TRUE(PumpUntil(tw, [&] { return events.Has(MediaEventKind::FinishedSeeking); }))
+        << events.Describe();
+    EXPECT_LT(events.IndexOf(MediaEventKind::MetaDataReady), events.IndexOf(MediaEventKind::FinishedSeeking));
+    EXPECT_EQ(events.Count(MediaEventKind::FinishedSeeking), 1);
+    EXPECT_NEAR(player->CurrentTimeMs(), 1250, FRAME_MS);
+    EXPECT_TRUE(events.Has(MediaEventKind::FirstFrameReady));
+}
+
 TEST_F(MpvMediaPlayerTest, ReachingTheEndReportsFinishedAndPlayStartsAgain) {
     OpenReady(true);
     ASSERT_TRUE(SeekAndWait(1700));
@@ -185,6 +197,22 @@ TEST_F(MpvMediaPlayerTest, LocationsThatCannotPlayReportAnError) {
     OpenReady(true);
 }
 
+TEST_F(MpvMediaPlayerTest, OpensAFileUrlWithEscapes) {
+    auto dir = std::filesystem::temp_directory_path() / ("cueplay media " + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(ShortClip(), dir / "a clip.mp4",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::string url = "file://" + dir.string() + "/a clip.mp4";
+    for (size_t at; (at = url.find(' ')) != std::string::npos;)
+        url.replace(at, 1, "%20");
+    player->OpenVideo(url, false);
+    bool ready = PumpUntil(
+        tw, [&] { return events.Has(MediaEventKind::FirstFrameReady) || events.Has(MediaEventKind::Error); });
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(ready);
+    EXPECT_TRUE(events.Has(MediaEventKind::FirstFrameReady)) << events.Describe();
+}
+
 TEST_F(MpvMediaPlayerTest, PlaysAndSeeksAClipStreamedOverHttp) {
     httplib::Server server;
     ASSERT_TRUE(server.set_mount_point("/clips", std::filesystem::path(ShortClip()).parent_path().string()));
@@ -231,6 +259,23 @@ TEST_F(MpvMediaPlayerTest, CloseAndReopenForgetTheOldVideo) {
     EXPECT_EQ(events.Count(MediaEventKind::FirstFrameReady), 1) << events.Describe();
     EXPECT_FALSE(events.Has(MediaEventKind::Started)) << events.Describe();
     EXPECT_LT(player->CurrentTimeMs(), FRAME_MS);
+}
+
+TEST_F(MpvMediaPlayerTest, AVideoOfAnotherSizeResizesTheFrame) {
+    OpenReady(false);
+    auto frame = player->FrameTexture();
+    EXPECT_EQ(frame->Width(), 320);
+    events.entries.clear();
+    player->OpenVideo(testing::ClipPath("counter_720p_10s.mp4"), false);
+    ASSERT_TRUE(PumpUntil(tw, [&] { return events.Has(MediaEventKind::FirstFrameReady); }))
+        << events.Describe();
+    EXPECT_EQ(player->FrameTexture(), frame);
+    EXPECT_EQ(frame->Width(), 1280);
+    EXPECT_EQ(frame->Height(), 720);
+    events.entries.clear();
+    OpenReady(false);
+    EXPECT_EQ(frame->Width(), 320);
+    EXPECT_EQ(frame->Height(), 180);
 }
 
 TEST_F(MpvMediaPlayerTest, SettingsCarryOverAndReachTheEngine) {

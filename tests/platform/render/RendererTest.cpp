@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -107,6 +108,25 @@ TEST_F(SurfaceTest, ATextureIsUploadedAgainWhenItsRevisionChanges) {
     paint(0, 255, 0);
     tw.Step();
     EXPECT_EQ(At({427, 260}), (std::array<uint8_t, 4>{0, 255, 0, 255}));
+}
+
+TEST_F(SurfaceTest, ASpriteShowsOnlyItsRegionOfTheTexture) {
+    auto sheet = std::make_shared<Texture>(2, 2, "sheet");
+    const uint8_t colours[4][4] = {
+        {255, 0, 0, 255}, {0, 0, 255, 255}, {0, 255, 0, 255}, {255, 255, 255, 255}};
+    for (int i = 0; i < 4; ++i)
+        std::copy(colours[i], colours[i] + 4, sheet->MutableData() + i * 4);
+    auto sprite = std::make_shared<Sprite>();
+    sprite->texture = sheet;
+    sprite->rect = {1, 0, 1, 1};  // the top-right pixel: blue
+    Fill({0, 0}, {427, 520})->SetSprite(sprite);
+    Fill({427, 0}, {427, 520})->SetSprite(Sprite::Whole(sheet));
+    tw.Step();
+    EXPECT_EQ(At({100, 100}), (std::array<uint8_t, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(At({100, 450}), (std::array<uint8_t, 4>{0, 0, 255, 255}));
+    // The whole sheet: top row first, so red is at the top left.
+    EXPECT_EQ(At({500, 450}), (std::array<uint8_t, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(At({500, 50}), (std::array<uint8_t, 4>{0, 255, 0, 255}));
 }
 
 TEST_F(SurfaceTest, TintRadialFillAndRotationReachThePixels) {

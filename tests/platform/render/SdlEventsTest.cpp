@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "platform/engine/Input.h"
 #include "platform/render/SdlRenderer.h"
@@ -15,12 +16,15 @@
 namespace cueplay::render {
 namespace {
 
-// A real SDL window (in the off-screen video driver, so no display is needed) fed with the events
+// A real SDL window (in the dummy video driver, so no display is needed) fed with the events
 // a desktop or a touch screen would send.
 class SdlEventsTest : public ::testing::Test {
   protected:
     SdlEventsTest() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        // No session bus: SDL would start one through the X display for its input-method
+        // support, and libdbus keeps that connection's buffers until the process ends.
+        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/cueplay-test-bus", 1);
         SdlRendererOptions options;
         options.software = true;
         std::string error;
@@ -84,6 +88,20 @@ TEST_F(SdlEventsTest, TouchesAndMouseArriveInScreenPixelsWithYUp) {
     Push(quit);
     tw.Step();
     EXPECT_TRUE(tw.World().QuitRequested());
+}
+
+TEST_F(SdlEventsTest, WindowFocusChangesReachTheWorldsFocusEvent) {
+    ASSERT_TRUE(sdl);
+    std::vector<bool> seen;
+    tw.World().OnApplicationFocus.Subscribe([&](bool focused) { seen.push_back(focused); });
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    Push(e);
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    Push(e);
+    tw.Step();
+    EXPECT_EQ(seen, (std::vector<bool>{false, true}));
 }
 
 TEST_F(SdlEventsTest, TypedTextAndEditingKeysReachTheFocusedField) {

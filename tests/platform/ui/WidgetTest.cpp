@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "platform/ui/Animator.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
@@ -91,6 +93,25 @@ TEST_F(WidgetTest, RotatedSliderReadsAlongItsOwnAxis) {
     EXPECT_NEAR(s->ValueAtScreenPoint(Screen({300, 150})), 0.25f, 1e-3);
     EXPECT_NEAR(s->ValueAtScreenPoint(Screen({310, 280})), 0.9f, 1e-3);
     tw.Click(Screen({300, 250}));
+    EXPECT_NEAR(s->Value(), 0.75f, 1e-3);
+}
+
+TEST_F(WidgetTest, ClonedWidgetsReferToTheirOwnParts) {
+    static_assert(std::is_copy_constructible_v<Slider> && std::is_copy_constructible_v<Toggle> &&
+                  std::is_copy_constructible_v<InputField> && std::is_copy_constructible_v<Text> &&
+                  std::is_copy_constructible_v<Animator>);
+    Slider* templateSlider = MakeSlider();
+    templateSlider->GetObject()->SetActive(false);  // a template, as scenes keep them
+    engine::Object* copy = world().Clone(templateSlider->GetObject(), root);
+    copy->SetActive(true);
+    auto* s = copy->GetComponent<Slider>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->HandleRect(), copy->Find("Handle Slide Area/Handle"));
+    EXPECT_EQ(s->FillRect(), copy->Find("Fill"));
+    s->SetValue(0.5f);
+    EXPECT_FLOAT_EQ(s->HandleRect()->Rect().AnchorMin().x, 0.5f);
+    EXPECT_FLOAT_EQ(templateSlider->HandleRect()->Rect().AnchorMin().x, 0.0f);
+    tw.Click(Screen({350, 200}));
     EXPECT_NEAR(s->Value(), 0.75f, 1e-3);
 }
 

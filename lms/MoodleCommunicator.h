@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/SimpleWebRequest.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/SingleInstance.h"
+#include "platform/net/HttpRequest.h"
+#include "scoring/LmsReporter.h"
+
+namespace cueplay::lms {
+
+// The base of the LMS communicators: login state, the request form of Moodle's token and REST
+// endpoints, the login sequence, the certificate web service, and the gate that decides what is
+// reported. One live instance per run, surviving scene changes.
+//
+// Every request is a POST of a form to the endpoint's address: passwords and tokens travel in the
+// body, never in the address, and nothing carrying them is logged.
+class MoodleCommunicator : public engine::SingleInstance<MoodleCommunicator>, public scoring::LmsReporter {
+  public:
+    using Params = net::FormFields;
+
+    static constexpr const char* CERTIFICATE_SERVICE_NAME = "certificate";
+    static constexpr const char* GEN_CERT_FUNCTION_NAME = "mod_customcert_reissue";
+    static constexpr const char* CHECK_VALIDITY_FUNCTION_NAME = "mod_customcert_check_cert_validity";
+    static constexpr const char* EMAIL_CERT_FUNCTION_NAME = "mod_customcert_reset_emailed_cert";
+    static constexpr const char* WEB_SERVICE_PATH = "/webservice/rest/server.php";
+    static constexpr const char* TOKEN_PATH = "/login/token.php";
+
+    // The live communicator, or none.
+    static MoodleCommunicator* Instance() { return SingleInstance::Instance(); }
+
+    const std::string& ErrorString() const { return _errorString; }
+    bool IsLoggedIn() const { return _loggedIn; }
+    const std::string& Username() const { return _username; }
+    bool CertificateValid() const { return _certificateValid; }
+    bool ExpirationNotified() const { return _expirationNotified; }
+    int32_t DateOfLastIssuance() const { return _dateOfLastIssuance; }
+    bool CertHasBeenCreated() const { return _dateOfLastIssuance != -1; }
+    int32_t UserId() const { return _userId; }
+    const std::string& Domain() const { return _domain; }
+    const std::string& CourseName() const { return _courseName; }
+
+    // The display name of the module being played: the certificate's name at the certificate
+    // service. Set when a module is chosen.
+    void SetModuleDisplayName(std::string name) { _moduleDisplayName = std::move(name); }
+    const std::string& ModuleDisplayName() const { return _moduleDisplayName; }
+
+    void RegisterScore(const scoring::AttemptData& attempt) override;
+    void WriteSuspendData() override;
+
+    // The whole login; afterwards read IsLoggedIn and ErrorString.
+    engine::Routine LoginRoutine(std::string username, std::string password);
+    engine::Routine CheckCertificateValidityRoutine();
+    engine::Routine GenerateCertificateRoutine();
+    engine::Routine EmailCertificateRoutine();
+
+    // `_domain` followed by `path`, then "?" and the percent-encoded pairs when there are any
+    // (letters, digits and "-._~" stay; every other byte becomes "%XX").
+    std::string GenerateURL(const std::string& path, const Params& parameters) const;
+    static Params WebserviceBaseParams(const std::string& token, const std::string& functionName);
+
+  protected:
+    virtual engine::Routine CommunicatorLoginRoutine(std::string username, std::string password) = 0;
+    virtual void DoRegisterScore(const scoring::AttemptData& attempt) = 0;
+    virtual void DoWriteSuspendData() = 0;
+
+    void OnCreated() override;
+    virtual void OnLoginFailed(const std::string& error);
+
+    engine::Routine LoginToWebservice(std::string webserviceName, std::string username, std::string password);
+
+    // With the certificate token, or else `complaint` logged and "Could not connect to service." shown.
+    bool HasCertificateLogin(const char* complaint);
+    // A certificate-service call for the learner and the module, then `own`; `body` is "" after a
+    // network error.
+    engine::Routine CertificateRequestRoutine(const char* functionName, Params own, std::string& body,
+                                              bool& networkError);
+
+    // A form posted to `path` below the LMS address.
+    core::SimpleWebRequest NewRequest(const std::string& path, Params parameters) const;
+    // A REST call: the base parameters for `functionName`, then `parameters`.
+    core::SimpleWebRequest NewServiceRequest(const std::string& token, const std::string& functionName,
+                                             const Params& parameters) const;
+
+    std::string _domain;
+    std::string _courseName;
+    std::string _errorString;
+    bool _loggedIn = false;
+    std::string _username;
+    bool _certificateValid = false;
+    bool _expirationNotified = false;
+    int32_t _dateOfLastIssuance = 0;
+    std::string _certificateWSToken;
+    std::string _wsLoginTokenRes;
+    int32_t _userId = 0;
+    std::string _moduleDisplayName;
+};
+
+}  // namespace cueplay::lms

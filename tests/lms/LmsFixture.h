@@ -1,0 +1,67 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "devserver/DevServer.h"
+#include "lms/MobileMoodleCommunicator.h"
+#include "platform/engine/Log.h"
+#include "tests/core/CoreTestSupport.h"
+#include "tests/support/TestWorld.h"
+
+namespace cueplay::lms::testing {
+
+// Course "OTHER" comes first and mentions LOOPSCORM in its summary; LOOPSCORM holds the module
+// "Valve Basics" (organisation row, then the index.html SCO) and "Pump Module", whose only SCO
+// launches another file. "outsider" is enrolled nowhere, "lonely" only in a course without SCORM.
+extern const char* const SEED;
+inline constexpr const char* PASSWORD = "Pa55 w/rd+&=%ü";  // characters a form must encode
+inline constexpr const char* OTHER_PASSWORD = "second-learner-pw";
+inline constexpr const char* MODULE = "Valve Basics";
+inline constexpr const char* COURSE = "LOOPSCORM";
+
+// A Moodle stand-in on a loopback port with its database in a temporary folder, and the player's
+// world (configuration and mobile communicator) that can be shut down and started again over the
+// same data folders, as a restart of the program does.
+class LmsTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void StartServer();
+    void StartPlayer(bool certsEnabled = false, const std::string& courseName = COURSE);
+    void StopPlayer() { _player.reset(); }
+
+    MobileMoodleCommunicator& Comm() { return *_comm; }
+    cueplay::testing::TestWorld& Player() { return *_player; }
+    devserver::DevServer& Server() { return *_server; }
+
+    // Runs the routine on the communicator until it finishes (the server answers in real time).
+    void Run(engine::Routine routine);
+    void Login(const std::string& username = "student1", const std::string& password = PASSWORD);
+    void LoginAndInit(const std::string& module = MODULE);
+    // Steps until nothing is being sent.
+    void WaitForOutbox();
+
+    std::vector<devserver::JournalEntry> Calls(const std::string& function) const;
+    // The tracks the server holds for student1 on the module's SCO.
+    std::vector<devserver::TrackRecord> StoredTracks();
+    // A request as the communicator must send it: a POST form whose body holds exactly `expected`,
+    // in order, and an address without parameters.
+    static void ExpectForm(const devserver::JournalEntry& entry, const std::string& path,
+                           const devserver::ParamList& expected);
+    // The base parameters of a REST call of `function` with the token the call carried, then `own`.
+    static devserver::ParamList RestParams(const devserver::JournalEntry& entry, const std::string& function,
+                                           const devserver::ParamList& own);
+
+    engine::LogCapture _allLogs;  // the whole test, across restarts of the player
+    cueplay::testing::TempDataFolders _folders;
+    std::unique_ptr<devserver::DevServer> _server;
+    std::unique_ptr<cueplay::testing::TestWorld> _player;
+    MobileMoodleCommunicator* _comm = nullptr;
+};
+
+}  // namespace cueplay::lms::testing
