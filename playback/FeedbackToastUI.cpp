@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/Text.h"
 #include "widgets/CoordsUtils.h"
+#include "widgets/TouchInput.h"
 #include "widgets/UIUtils.h"
 
 namespace cueplay::playback {
@@ -163,9 +163,9 @@ float FeedbackToastUI::ToastTimeRemaining() const {
 }
 
 bool FeedbackToastUI::MouseOverToast() const {
-    if (engine::Input::TouchCount() < 1 || !_toastRootTransform)
+    if (widgets::TouchInput::TouchCount() < 1 || !_toastRootTransform)
         return false;
-    engine::Touch touch = engine::Input::GetTouch(0);
+    engine::Touch touch = widgets::TouchInput::GetTouch(0);
     return touch.phase == engine::TouchPhase::Ended &&
            widgets::CoordsUtils::RectContainsScreenPos(*_toastRootTransform, touch.position);
 }

@@ -41,6 +41,8 @@ class FeedbackToastUI : public engine::SingleInstance<FeedbackToastUI, false>,
 
     float ToastTimeRemaining() const;
     bool IsVisible() const { return ToastTimeRemaining() > 0; }
+    // A touch has just ended inside the toast (on a device without touch input, the mouse button
+    // was released there: it is the finger there).
     bool MouseOverToast() const;
 
     static std::string FormatText(const std::string& text);

@@ -15,6 +15,8 @@ StreamVideoController::StreamVideoController(const StreamVideoController& other)
 
 void StreamVideoController::SetPlayer(media::MediaPlayer* player) {
     _player = player;
+    if (_listenerId)
+        Listen();
 }
 
 void StreamVideoController::SetLoadingScreen(screens::ConnectionScreenController* loadingScreen) {
@@ -72,19 +74,41 @@ void StreamVideoController::SetLoops(bool loops) {
         _player->SetLooping(loops);
 }
 
-void StreamVideoController::OnFirstFrame() {
+// Listening starts as soon as the controller exists, not only on its first frame: a video loaded
+// in the frame its (just activated) object appears would otherwise report its load events before
+// anyone listens, and the loading screen would never hide.
+void StreamVideoController::Listen() {
+    if (_listenedPlayer.Get() == _player.Get() && _listenerId)
+        return;
+    StopListening();
     if (!_player)
         return;
     _listenedPlayer = _player;
-    _listenerId =
-        _player->OnEvent.Subscribe([this](media::MediaPlayer& mp, media::MediaEventKind et,
-                                          media::MediaErrorCode code) { OnVideoEvent(mp, et, code); });
+    _listenerId = _player->OnEvent.Subscribe(
+        [self = engine::Handle<StreamVideoController>(this)](media::MediaPlayer& mp, media::MediaEventKind et,
+                                                             media::MediaErrorCode code) {
+            if (self)
+                self->OnVideoEvent(mp, et, code);
+        });
+}
+
+void StreamVideoController::StopListening() {
+    if (_listenedPlayer && _listenerId)
+        _listenedPlayer->OnEvent.Unsubscribe(_listenerId);
+    _listenedPlayer.Reset();
+    _listenerId = 0;
+}
+
+void StreamVideoController::OnCreated() {
+    Listen();
+}
+
+void StreamVideoController::OnFirstFrame() {
+    Listen();
 }
 
 void StreamVideoController::OnDestroyed() {
-    if (_listenedPlayer && _listenerId)
-        _listenedPlayer->OnEvent.Unsubscribe(_listenerId);
-    _listenerId = 0;
+    StopListening();
 }
 
 void StreamVideoController::ShowLoading() {
@@ -115,6 +139,7 @@ void StreamVideoController::LoadVideo(const std::string& url, bool autoPlay, boo
     _videoURL = url;
     _loop = loop;
     _pauseAfterSeek = false;
+    Listen();
     if (_player) {
         _player->SetVideoPath(url);
         _player->SetLooping(loop);

@@ -48,10 +48,13 @@ class StreamVideoController : public engine::Component {
     void Seek(float seconds, bool showLoadingScreen);
 
   protected:
+    void OnCreated() override;
     void OnFirstFrame() override;
     void OnDestroyed() override;
 
   private:
+    void Listen();
+    void StopListening();
     void CancelLoadVideo();
     void ReloadVideo();
     void OnVideoEvent(media::MediaPlayer& mp, media::MediaEventKind et, media::MediaErrorCode errorCode);

@@ -31,10 +31,17 @@ void ConnectionScreenController::OnFirstFrame() {
             _defaultErrorLabel = _errorLabel->GetText();
         _defaultsCaptured = true;
     }
+    // An operation shown before this first frame has said whether it reports a percentage; the
+    // initial 0% must not make one appear.
+    if (_operationShown && _progressLabel) {
+        _progressLabel->SetText("0%");
+        return;
+    }
     SetProgress(0);
 }
 
 void ConnectionScreenController::EnableLoading(Action cancelAction) {
+    _operationShown = true;
     SetActive(_screenParent, true);
     SetActive(_loadingUI, true);
     SetActive(_errorUI, false);
@@ -64,6 +71,7 @@ void ConnectionScreenController::EnableError(Action retryAction, std::optional<s
             _defaultLabel = _label->GetText();
         _defaultsCaptured = true;
     }
+    _operationShown = true;
     SetActive(_screenParent, true);
     SetActive(_loadingUI, false);
     SetActive(_errorUI, true);

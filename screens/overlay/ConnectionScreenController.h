@@ -60,6 +60,7 @@ class ConnectionScreenController : public engine::Component {
     std::string _defaultLabel;
     std::string _defaultErrorLabel;
     bool _defaultsCaptured = false;
+    bool _operationShown = false;
     Action _retryAction;
     Action _cancelAction;
 };

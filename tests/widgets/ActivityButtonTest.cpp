@@ -177,6 +177,42 @@ TEST_F(ActivityButtonTest, TheTopmostOfOverlappingButtonsIsGrabbedAndLocksOutThe
     EXPECT_FALSE(above->IsBeingDragged());
 }
 
+TEST_F(ActivityButtonTest, OnATieTheFirstRegisteredWinsAndDisabledOrCoveredButtonsStayPut) {
+    // Two first children of two panels: the same sibling index.
+    engine::Object* otherPanel = tw.World().CreateObject("OtherContent", panel->Parent());
+    otherPanel->Rect().Place({0, 0}, {0, 0}, {854, 480});
+    ActivityButton* first = MakeButton("First", {300, 200});
+    engine::Object* o = tw.World().CreateObject("Second", otherPanel);
+    o->Rect().SetAnchors({0, 0}, {0, 0});
+    o->Rect().SetSizeDelta({60, 40});
+    o->Rect().SetAnchoredPosition({300, 200});
+    o->AddComponent<ui::Image>();
+    ActivityButton* second = o->AddComponent<ActivityButton>();
+    first->Init(true, [](Vec2) {});
+    second->Init(true, [](Vec2) {});
+    tw.Step();
+    tw.Input().TouchDown(0, {300, 200});
+    tw.Step();
+    EXPECT_TRUE(first->IsBeingDragged());
+    EXPECT_FALSE(second->IsBeingDragged());
+    tw.Input().TouchUp(0, {300, 200});
+    tw.Step();
+
+    first->Disable();
+    second->Disable();
+    tw.Input().TouchDown(0, {300, 200});
+    tw.Step();
+    EXPECT_EQ(ActivityButton::GrabbedButton(), nullptr) << "disabled buttons are not dragged";
+    tw.Input().TouchUp(0, {300, 200});
+    tw.Step();
+
+    first->Enable();
+    screen->open = true;
+    tw.Input().TouchDown(0, {300, 200});
+    tw.Step();
+    EXPECT_EQ(ActivityButton::GrabbedButton(), nullptr) << "an open overlay swallows the touch";
+}
+
 TEST_F(ActivityButtonTest, TextButtonsSizeByOptionCountAndPaintTheirStates) {
     engine::Object* o = tw.World().CreateObject("Text", panel);
     auto* bg = o->AddComponent<ui::Image>();
