@@ -74,7 +74,7 @@ example_clip(NAME locate SECONDS 8 TITLE "Step 3 · Bleed the pressure" HEADING 
 
 example_clip(NAME remove_bowl SECONDS 6 TITLE "Step 4 · Remove the bowl" HEADING "Remove the bowl"
     PARTS ${closeup}
-    MOVES "1.2 3.8 640 420 340 326 SPANNER"
+    MOVES "1.2 3.8 640 420 356 326 SPANNER"
     STATES "4.4 6 440 230 Unscrew anticlockwise"
     CAPTIONS "0.9 2 Close-up of the filter bowl."
              "2 4.6 Where does the spanner go?"

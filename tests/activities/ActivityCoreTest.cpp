@@ -5,6 +5,12 @@
 #include "content/schema/SchemaReader.h"
 #include "tests/activities/ModuleFixture.h"
 
+// fontconfig keeps its caches for the life of the process (option labels measure text); under
+// LeakSanitizer that reads as a leak of the whole test program.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace cueplay::activities::testing {
 namespace {
 

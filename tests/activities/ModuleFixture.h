@@ -18,6 +18,8 @@
 #include "core/AppController.h"
 #include "core/ConfigFile.h"
 #include "platform/engine/Application.h"
+#include "platform/media/FakeMediaPlayer.h"
+#include "platform/media/MediaBackend.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutElement.h"
@@ -25,6 +27,7 @@
 #include "playback/ActivityUI.h"
 #include "playback/FeedbackToastUI.h"
 #include "playback/UIPrefabs.h"
+#include "screens/scenes/ActivityScene.h"
 #include "tests/core/CoreTestSupport.h"
 #include "tests/platform/bundle/BundleFixture.h"
 #include "tests/support/TestWorld.h"
@@ -137,8 +140,14 @@ class ModuleFixture : public ::testing::Test {
             [this](loading::ContentLoader&, const loading::ContentLoadArgs& a) {
                 contentEvents.push_back(a);
             });
-        BuildShell();
+        if (realScene)
+            LoadActivityScene();
+        else
+            BuildShell();
     }
+
+    // The application's own activity screen instead of the small one.
+    bool realScene = false;
 
     // Packs, starts the world and builds the module; fails the test when it does not build.
     std::shared_ptr<loading::Module> Build(const std::string& type = "") {
@@ -203,6 +212,20 @@ class ModuleFixture : public ::testing::Test {
     Object* textFlow = nullptr;
 
   private:
+    void LoadActivityScene() {
+        tw->World().Screen() = {854, 520};
+        media::MediaBackend::Current().CreateMediaPlayer = [](engine::Object& o) -> media::MediaPlayer* {
+            return o.AddComponent<media::FakeMediaPlayer>();
+        };
+        tw->World().Scenes().Register(screens::ACTIVITY_SCENE, screens::BuildActivityScene);
+        tw->World().Scenes().LoadSceneAsync(screens::ACTIVITY_SCENE);
+        tw->Step(2);
+        playback::UIPrefabs& prefabs = Prefabs();
+        overlayParent = prefabs.OverlayContentParent.Get();
+        sidePanelLayout = prefabs.SidePanelLayout.Get();
+        textFlow = prefabs.TextOptionsFlowLayout.Get();
+    }
+
     Object* Template(const std::string& name, Object* parent) {
         Object* o = tw->World().CreateObject(name, parent);
         o->Rect().SetSizeDelta({200, 60});

@@ -87,8 +87,15 @@ class PointAndClickTest : public ModuleFixture {
             "<Choices><Choice name=\"First\" videoContent=\"true\"/><Choice name=\"Second\" "
             "videoContent=\"true\"/><Choice name=\"Third\" videoContent=\"true\"/></Choices>"
             "</AnotherPointAndClick>");
+        PointAndClick(
+            "pictures", {"B"},
+            "<AnotherPointAndClick>" + IMAGES +
+                "<InstructionList><Instructions>Which one?</Instructions></InstructionList><Choices>"
+                "<Choice name=\"A\"><ImageContent>1</ImageContent></Choice><Choice name=\"B\">"
+                "<ImageContent>2</ImageContent></Choice></Choices></AnotherPointAndClick>");
         std::string nodes;
-        for (const char* n : {"regions", "questions", "vibrate", "vibrate_buttons", "texts", "videos"}) {
+        for (const char* n :
+             {"regions", "questions", "vibrate", "vibrate_buttons", "texts", "videos", "pictures"}) {
             std::string type = std::string(n).starts_with("vibrate") ? "PointAndVibrate" : "PointAndClick";
             nodes += "<Node type=\"" + type + "\" instructions=\"" + n + "\" name=\"Done\">steps/" + n +
                      ".xml</Node>";
@@ -318,6 +325,20 @@ TEST_F(PointAndClickTest, VideoChoicesWithAWrongSecondVideo) {
     step.DestroyUI();
     EXPECT_FALSE(Prefabs().IsSubmitButtonShown());
     EXPECT_FALSE(Prefabs().VideoChoicesBG->IsActiveSelf());
+}
+
+TEST_F(PointAndClickTest, PictureOptionsShowTheirImages) {
+    auto& step = Activity<PaCActivityButton>(6);
+    step.GenerateUI(0);
+    std::vector<Object*> options = ActiveChildren(Prefabs().ImageOptionsFlowLayout.Get());
+    ASSERT_EQ(options.size(), 2u);
+    auto* second = options[1]->GetComponent<widgets::ImageActivityButton>();
+    ASSERT_TRUE(second && second->Image()->Sprite());
+    EXPECT_EQ(second->Image()->Sprite()->name, "b.png");
+    EXPECT_TRUE(sidePanelLayout->IsActiveSelf());  // for the instructions
+    step.OnClick(1);
+    EXPECT_TRUE(step.IsCompleted());
+    EXPECT_TRUE(second->IsDisabled());
 }
 
 }  // namespace
