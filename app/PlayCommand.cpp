@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
+#include "screens/scenes/ActivityScene.h"
 
 namespace cueplay::app {
 namespace {
@@ -36,6 +38,10 @@ void PrintPlayHelp() {
         "  --state DIR     the writable data folder (downloaded bundles; default\n"
         "                  $XDG_DATA_HOME/cueplay)\n"
         "  --size WxH      the window's size in pixels (default 854x520)\n"
+        "  --scene NAME    open the named scene instead of the first (development: ActivityScene)\n"
+        "  --preview-video FILE\n"
+        "                  with --scene ActivityScene: a sample question over FILE, to look at the\n"
+        "                  layout\n"
         "  --screenshot FILE\n"
         "                  write the last frame (of --frames N, default 1) to FILE as PNG; drawn\n"
         "                  with SDL's software renderer, and without a window when there is no\n"
@@ -90,6 +96,8 @@ int RunPlay(const std::vector<std::string>& args) {
     std::string configFile;
     std::string stateDir;
     std::string screenshot;
+    std::string sceneName;
+    std::string previewVideo;
     int width = 854;
     int height = 520;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -134,6 +142,16 @@ int RunPlay(const std::vector<std::string>& args) {
             if (!v)
                 return EXIT_USAGE;
             screenshot = *v;
+        } else if (a == "--scene") {
+            const std::string* v = value("--scene");
+            if (!v)
+                return EXIT_USAGE;
+            sceneName = *v;
+        } else if (a == "--preview-video") {
+            const std::string* v = value("--preview-video");
+            if (!v)
+                return EXIT_USAGE;
+            previewVideo = *v;
         } else if (a == "--size") {
             const std::string* v = value("--size");
             if (!v)
@@ -207,7 +225,27 @@ int RunPlay(const std::vector<std::string>& args) {
     media::MediaBackend::Current().AudioOutput = !headless;
 
     world.Scenes().Register("EntryScene", BuildEntryScene);
-    world.Scenes().LoadSceneAsync(0);
+    world.Scenes().Register(screens::ACTIVITY_SCENE, screens::BuildActivityScene);
+    if (!sceneName.empty() && !world.Scenes().IsRegistered(sceneName)) {
+        std::fprintf(stderr, "cueplay play: no scene named '%s'\n", sceneName.c_str());
+        return EXIT_USAGE;
+    }
+    if (!previewVideo.empty() && sceneName != screens::ACTIVITY_SCENE) {
+        std::fprintf(stderr, "cueplay play: --preview-video needs --scene %s\n", screens::ACTIVITY_SCENE);
+        return EXIT_USAGE;
+    }
+    if (headless)
+        media::MediaBackend::Current().AudioOutput = false;
+    if (sceneName == screens::ACTIVITY_SCENE) {
+        world.Scenes().OnSceneLoaded.Subscribe([previewVideo](const std::string& name) {
+            if (name == screens::ACTIVITY_SCENE && !previewVideo.empty())
+                screens::ShowActivityScenePreview(std::filesystem::absolute(previewVideo).string());
+        });
+    }
+    if (sceneName.empty())
+        world.Scenes().LoadSceneAsync(0);
+    else
+        world.Scenes().LoadSceneAsync(sceneName);
     engine::Log::Info("cueplay " + std::string(CUEPLAY_VERSION) + " started" +
                       (headless ? " (headless)" : ""));
 

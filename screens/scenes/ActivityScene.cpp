@@ -1,0 +1,389 @@
+#include "screens/scenes/ActivityScene.h"
+
+#include "platform/media/MediaBackend.h"
+#include "platform/media/VideoSurface.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/FlowLayoutGroup.h"
+#include "platform/ui/LayoutElement.h"
+#include "platform/ui/LinearLayoutGroup.h"
+#include "playback/ActivityUI.h"
+#include "playback/FeedbackToastUI.h"
+#include "playback/UIPrefabs.h"
+#include "screens/MobileUIController.h"
+#include "screens/overlay/ConnectionScreenController.h"
+#include "screens/overlay/LoadingRing.h"
+#include "screens/scenes/SceneKit.h"
+#include "video/StreamVideoController.h"
+#include "video/VideoButtonControl.h"
+#include "widgets/CoordsUtils.h"
+
+namespace cueplay::screens {
+
+using namespace kit;
+using H = ui::Text::HorizontalAlignment;
+using V = ui::Text::VerticalAlignment;
+using widgets::CoordsUtils;
+
+namespace {
+
+constexpr float CONTENT_W = CoordsUtils::CONTENT_WIDTH;
+constexpr float BAND_H = CoordsUtils::CONTENT_HEIGHT;
+constexpr float SIDE_W = CoordsUtils::GAME_WIDTH - CoordsUtils::CONTENT_WIDTH;
+constexpr float PANEL_MARGIN = 14;
+constexpr float TOAST_WIDTH = 520;
+
+// Display times of the feedback toast, in seconds.
+constexpr float TOAST_BASE_TIME = 1.5f;
+constexpr float TOAST_TIME_PER_CHARACTER = 0.06f;
+constexpr float TOAST_MAX_TIME = 8.0f;
+
+struct TopBar {
+    ui::Text* moduleTitle;
+    ui::Text* activityTitle;
+    ui::Text* activityNum;
+    ui::Button* menuButton;
+};
+
+TopBar BuildTopBar(engine::World& w, Object* screen) {
+    Object* bar = Area(w, "TopBar", screen, {0, 1}, {1, 1}, {0, -CoordsUtils::TOP_BAR_HEIGHT}, {0, 0});
+    Paint(bar, palette::TOP_BAR, true);
+    Object* menu = Box(w, "ActivityMenuButton", bar, {0, 0.5f}, {6, 0}, {34, 30});
+    ui::Image* menuBack = Paint(menu, palette::TOP_BAR, true);
+    auto* menuButton = menu->AddComponent<ui::Button>();
+    menuButton->SetTargetGraphic(menuBack);
+    ui::ColorBlock tints;
+    tints.highlighted = Color::Rgba8(0x3a, 0x48, 0x5a);
+    tints.pressed = Color::Rgba8(0x4a, 0x5a, 0x70);
+    menuButton->SetColors(tints);
+    for (int i = 0; i < 3; ++i)
+        Paint(Box(w, "Bar" + std::to_string(i), menu, {0.5f, 0.5f}, {0, 6.0f - 6.0f * i}, {16, 2}),
+              palette::TOP_BAR_TEXT);
+    TopBar top{};
+    top.menuButton = menuButton;
+    top.moduleTitle = Label(Area(w, "ModuleTitle", bar, {0, 0}, {0.42f, 1}, {50, 0}, {0, 0}), "", 14,
+                            palette::TOP_BAR_MUTED, H::Left, V::Middle, true);
+    top.activityTitle = Label(Area(w, "ActivityTitle", bar, {0.3f, 0}, {0.82f, 1}), "", 15,
+                              palette::TOP_BAR_TEXT, H::Center, V::Middle, true);
+    top.activityNum = Label(Area(w, "ActivityNumber", bar, {0.82f, 0}, {1, 1}, {0, 0}, {-16, 0}), "", 13,
+                            palette::TOP_BAR_MUTED, H::Right, V::Middle);
+    return top;
+}
+
+struct VideoRow {
+    Object* backdrop;
+    std::vector<video::VideoButtonControl*> buttons;
+};
+
+video::VideoButtonControl* BuildVideoButton(engine::World& w, Object* row, int index, float x) {
+    Object* o = Box(w, "VideoButton" + std::to_string(index), row, {0.5f, 0.5f}, {x, 0}, {180, 116});
+    // The template colour becomes the hover tint when the button is initialised.
+    ui::Image* frame = Paint(o, palette::ACCENT, true);
+    auto* thumbnail = o->AddComponent<ui::Button>();
+    thumbnail->SetTargetGraphic(frame);
+    Object* playerObject = Fill(w, "Player", o);
+    media::MediaPlayer* player = media::MediaBackend::AddMediaPlayer(*playerObject);
+    auto* controller = playerObject->AddComponent<video::StreamVideoController>();
+    controller->SetPlayer(player);
+    Object* surfaceObject = Area(w, "Surface", o, {0, 0}, {1, 1}, {4, 4}, {-4, -4});
+    Paint(surfaceObject, Color::White())->SetPreserveAspect(true);
+    surfaceObject->AddComponent<media::VideoSurface>(player);
+    Object* placeholderObject = Area(w, "Placeholder", o, {0, 0}, {1, 1}, {4, 4}, {-4, -4});
+    ui::Image* placeholder = Paint(placeholderObject, Color::White());
+    placeholder->SetPreserveAspect(true);
+    placeholderObject->SetActive(false);
+    Object* overlay = Area(w, "PlayOverlay", o, {0, 0}, {1, 1}, {4, 4}, {-4, -4});
+    Paint(overlay, Color::Rgba8(0x0b, 0x11, 0x18, 110));
+    Object* play = Box(w, "PlayButton", overlay, {0.5f, 0.5f}, {0, 0}, {44, 44});
+    FlatButton(w, play, "\xE2\x96\xB6", 18, Color::Rgba8(255, 255, 255, 230), palette::INK);
+    auto* control = o->AddComponent<video::VideoButtonControl>();
+    control->SetElements({thumbnail, overlay, play, placeholder, controller});
+    return control;
+}
+
+VideoRow BuildVideoChoices(engine::World& w, Object* content) {
+    VideoRow row{};
+    row.backdrop = Fill(w, "VideoChoicesBG", content);
+    Paint(row.backdrop, palette::VIDEO_BACK, true);
+    Label(Area(w, "Prompt", row.backdrop, {0, 1}, {1, 1}, {0, -70}, {0, -30}), "Choose a video", 16,
+          palette::TOP_BAR_MUTED, H::Center, V::Middle, true);
+    for (int i = 0; i < 3; ++i)
+        row.buttons.push_back(BuildVideoButton(w, row.backdrop, i, -192.0f + 192.0f * i));
+    return row;
+}
+
+ConnectionScreenController* BuildLoadingScreen(engine::World& w, Object* screen) {
+    Object* holder = Fill(w, "LoadingScreen", screen);
+    Object* overlay = Fill(w, "Overlay", holder);
+    Paint(overlay, palette::SCRIM, true);
+    Object* card = Box(w, "Card", overlay, {0.5f, 0.5f}, {0, 0}, {300, 168});
+    Paint(card, palette::PANEL, true);
+
+    Object* loading = Fill(w, "Loading", card);
+    Object* ringObject = Box(w, "Ring", loading, {0.5f, 1}, {0, -18}, {48, 48});
+    Paint(ringObject, palette::OPTION)->SetSprite(RingSprite(96, 10));
+    ringObject = Fill(w, "Wheel", ringObject);
+    ui::Image* ring = Paint(ringObject, palette::ACCENT);
+    ring->SetSprite(RingSprite(96, 10));
+    ring->SetType(ui::Image::Type::Filled);
+    ring->SetFillOrigin(ui::Image::Origin::Top);
+    ringObject->AddComponent<LoadingRing>();
+    ui::Text* label = Label(Area(w, "Label", loading, {0, 1}, {1, 1}, {16, -100}, {-16, -70}), "Loading...",
+                            15, palette::INK, H::Center, V::Middle, true);
+    ui::Text* progress = Label(Box(w, "Progress", ringObject->Parent(), {0.5f, 0.5f}, {0, 0}, {48, 48}), "0%",
+                               11, palette::INK, H::Center, V::Middle, true);
+    Object* cancel = Box(w, "CancelButton", loading, {0.5f, 0}, {0, 14}, {120, 34});
+    ui::Button* cancelButton = FlatButton(w, cancel, "Cancel", 14, palette::OPTION, palette::INK);
+
+    Object* error = Fill(w, "Error", card);
+    Label(Box(w, "Mark", error, {0.5f, 1}, {0, -18}, {40, 40}), "!", 26, palette::INCORRECT, H::Center,
+          V::Middle, true);
+    ui::Text* errorLabel = Label(Area(w, "ErrorLabel", error, {0, 1}, {1, 1}, {16, -112}, {-16, -62}),
+                                 "Something went wrong. Check the connection and try again.", 14,
+                                 palette::INK, H::Center, V::Middle);
+    Object* retry = Box(w, "RetryButton", error, {0.5f, 0}, {0, 14}, {120, 34});
+    ui::Button* retryButton = FlatButton(w, retry, "Retry", 14, palette::ACCENT, Color::White());
+
+    auto* controller = holder->AddComponent<ConnectionScreenController>();
+    controller->SetElements({overlay, loading, error, retry, cancel, label, errorLabel, progress});
+    engine::Handle<ConnectionScreenController> handle(controller);
+    cancelButton->OnClick.Subscribe([handle] {
+        if (handle)
+            handle->CancelLoading();
+    });
+    retryButton->OnClick.Subscribe([handle] {
+        if (handle)
+            handle->OnRetryClick();
+    });
+    overlay->SetActive(false);
+    return controller;
+}
+
+playback::FeedbackToastUI* BuildToast(engine::World& w, Object* screen) {
+    // Hangs from the top bar over the content area, sliding down into view.
+    Object* toast = w.CreateObject("FeedbackToast", screen);
+    auto& rect = toast->Rect();
+    rect.SetAnchors({CONTENT_W * 0.5f / CoordsUtils::GAME_WIDTH, 1},
+                    {CONTENT_W * 0.5f / CoordsUtils::GAME_WIDTH, 1});
+    rect.SetPivot({0.5f, 1});
+    rect.SetSizeDelta({TOAST_WIDTH, 60});
+    Paint(toast, palette::TOAST, true);
+    auto* row = toast->AddComponent<ui::HorizontalLayoutGroup>();
+    row->SetPadding({14, 10, 12, 12});
+    row->SetSpacing(12);
+    row->SetChildForceExpand(false, false);
+    row->SetChildAlignment(ui::Alignment::MiddleLeft);
+    toast->AddComponent<ui::ContentSizeFitter>()->SetFit(ui::ContentSizeFitter::Fit::Unconstrained,
+                                                         ui::ContentSizeFitter::Fit::PreferredSize);
+
+    Object* icons = Box(w, "Icon", toast, {0, 0}, {0, 0}, {30, 30});
+    auto* iconSize = icons->AddComponent<ui::LayoutElement>();
+    iconSize->preferredWidth = iconSize->minWidth = 30;
+    iconSize->preferredHeight = iconSize->minHeight = 30;
+    auto badge = [&](const std::string& name, const char* glyph, Color color) {
+        Object* o = Fill(w, name, icons);
+        Paint(o, color);
+        Label(Fill(w, "Glyph", o), glyph, 17, Color::White(), H::Center, V::Middle, true);
+        return o;
+    };
+    Object* incorrect = badge("IncorrectIcon", "\xE2\x9C\x95", palette::INCORRECT);
+    Object* correct = badge("CorrectIcon", "\xE2\x9C\x93", palette::CORRECT);
+    Object* info = badge("InfoIcon", "i", palette::INFO);
+
+    Object* textObject = Box(w, "Message", toast, {0, 0}, {0, 0}, {380, 30});
+    ui::Text* text = Label(textObject, "", 14, Color::White(), H::Left, V::Middle);
+    auto* textSize = textObject->AddComponent<ui::LayoutElement>();
+    textSize->preferredWidth = 380;
+    textSize->minHeight = 30;
+
+    Object* buttons = Box(w, "Buttons", toast, {0, 0}, {0, 0}, {54, 30});
+    auto* buttonsSize = buttons->AddComponent<ui::LayoutElement>();
+    buttonsSize->preferredWidth = buttonsSize->minWidth = 54;
+    buttonsSize->preferredHeight = 30;
+    Object* next = Fill(w, "NextButton", buttons);
+    ui::Button* nextButton = FlatButton(w, next, "Next", 13, palette::ACCENT, Color::White());
+    Object* collapse = Fill(w, "CollapseButton", buttons);
+    ui::Button* collapseButton =
+        FlatButton(w, collapse, "\xE2\x9C\x95", 14, Color::Rgba8(255, 255, 255, 30), Color::White());
+
+    auto* animator = toast->AddComponent<ui::Animator>();
+    animator->SetStates({{0, 80}, {1, 1}}, {{0, -CoordsUtils::TOP_BAR_HEIGHT - 10.0f}, {1, 1}});
+    animator->SetDuration(0.3f);
+    auto* controller = toast->AddComponent<playback::FeedbackToastUI>();
+    controller->SetElements({incorrect, correct, info, collapse, next, text, animator, toast});
+    controller->SetTiming(TOAST_BASE_TIME, TOAST_TIME_PER_CHARACTER, TOAST_MAX_TIME);
+    engine::Handle<playback::FeedbackToastUI> handle(controller);
+    for (ui::Button* b : {nextButton, collapseButton})
+        b->OnClick.Subscribe([handle] {
+            if (handle)
+                handle->OnClick();
+        });
+    return controller;
+}
+
+Object* BuildSelectionMenu(engine::World& w, Object* screen, Object*& content) {
+    Object* menu =
+        Box(w, "ActivitySelection", screen, {0, 1}, {6, -CoordsUtils::TOP_BAR_HEIGHT - 6.0f}, {300, 380});
+    Paint(menu, palette::PANEL, true);
+    Label(Area(w, "Header", menu, {0, 1}, {1, 1}, {16, -40}, {-16, -8}), "Activities", 13, palette::INK_MUTED,
+          H::Left, V::Middle, true);
+    content = Area(w, "Entries", menu, {0, 0}, {1, 1}, {8, 8}, {-8, -44});
+    auto* list = content->AddComponent<ui::VerticalLayoutGroup>();
+    list->SetSpacing(2);
+    list->SetChildForceExpand(true, false);
+    return menu;
+}
+
+}  // namespace
+
+void BuildActivityScene(engine::World& w) {
+    Object* root = w.CreateObject(ACTIVITY_SCENE);
+    root->AddComponent<ui::Canvas>();
+    // Built inactive and shown at the end, so every component is created with its wiring done.
+    Object* screen = Fill(w, "Screen", root);
+    screen->SetActive(false);
+    Paint(Fill(w, "Backdrop", screen), palette::BACKDROP);
+
+    // The band below the top bar: content area on the left, side panel on the right.
+    Object* content = Area(w, "Content", screen, {0, 0}, {0, 0}, {0, 0}, {CONTENT_W, BAND_H});
+    Paint(content, palette::VIDEO_BACK);
+    Object* defaultBg = Fill(w, "DefaultBG", content);
+    ui::Image* defaultBgImage = Paint(defaultBg, Color::Rgba8(0x2b, 0x3a, 0x4c));
+    defaultBg->SetActive(false);
+    Object* videoObject = Fill(w, "VideoPlayer", content);
+    media::MediaPlayer* player = media::MediaBackend::AddMediaPlayer(*videoObject);
+    auto* videoController = videoObject->AddComponent<video::StreamVideoController>();
+    videoController->SetPlayer(player);
+    Object* surface = Fill(w, "VideoSurface", content);
+    // White: the image's colour tints the picture; the content area behind it is the letterbox.
+    Paint(surface, Color::White())->SetPreserveAspect(true);
+    surface->AddComponent<media::VideoSurface>(player);
+    Object* bgObject = Fill(w, "BackgroundImage", content);
+    ui::Image* bgImage = Paint(bgObject, Color::White());
+    bgImage->SetPreserveAspect(true);
+    bgObject->SetActive(false);
+
+    Object* interactive = Fill(w, "Interactive", content);
+    Object* contentParent = Fill(w, "ContentParent", interactive);
+    Object* textFlow = Area(w, "TextOptionsFlowLayout", contentParent, {0, 0}, {1, 1}, {16, 16}, {-16, -16});
+    auto* textFlowLayout = textFlow->AddComponent<ui::FlowLayoutGroup>();
+    textFlowLayout->SetSpacing({12, 12});
+    textFlowLayout->SetChildAlignment(ui::Alignment::MiddleCenter);
+    Object* imageFlow =
+        Area(w, "ImageOptionsFlowLayout", contentParent, {0, 0}, {1, 1}, {16, 16}, {-16, -16});
+    auto* imageFlowLayout = imageFlow->AddComponent<ui::FlowLayoutGroup>();
+    imageFlowLayout->SetSpacing({12, 12});
+    imageFlowLayout->SetChildAlignment(ui::Alignment::MiddleCenter);
+    Object* isHighlightObject = Box(w, "ISHighlight", contentParent, {0, 0}, {0, 0}, {120, 90});
+    ui::Image* isHighlight = Paint(isHighlightObject, Color::Rgba8(0x2f, 0x6f, 0xde, 90));
+    isHighlightObject->SetActive(false);
+    std::vector<engine::Handle<Object>> failureMarks;
+    for (int i = 0; i < 3; ++i) {
+        Object* mark =
+            Box(w, "ISEx" + std::to_string(i), contentParent, {1, 1}, {-16.0f - 34.0f * i, -16}, {28, 28});
+        Paint(mark, palette::INCORRECT);
+        Label(Fill(w, "Glyph", mark), "\xE2\x9C\x95", 16, Color::White(), H::Center, V::Middle, true);
+        failureMarks.emplace_back(mark);
+    }
+    VideoRow row = BuildVideoChoices(w, content);
+
+    Object* replay = Box(w, "ReplayButton", content, {0, 0}, {16, 16}, {112, 36});
+    ui::Button* replayButton =
+        FlatButton(w, replay, "\xE2\x86\xBB Replay", 14, Color::Rgba8(0x1f, 0x2a, 0x37, 215), Color::White());
+    Object* speaker = Box(w, "SpeakerIcon", content, {1, 0}, {-16, 18}, {104, 32});
+    Paint(speaker, Color::Rgba8(0x1f, 0x2a, 0x37, 215));
+    Label(Fill(w, "Caption", speaker), "\xE2\x99\xAA Listen", 13, Color::White(), H::Center, V::Middle, true);
+
+    Object* side = Area(w, "SidePanel", screen, {0, 0}, {0, 0}, {CONTENT_W, 0}, {CONTENT_W + SIDE_W, BAND_H});
+    Paint(side, palette::PANEL, true);
+    Object* instructionsObject =
+        Area(w, "TextInstructions", side, {0, 1}, {1, 1}, {PANEL_MARGIN, -16}, {-PANEL_MARGIN, -16});
+    instructionsObject->Rect().SetPivot({0.5f, 1});
+    ui::Text* instructions = Label(instructionsObject, "", 16, palette::INK, H::Left, V::Top, true);
+    instructionsObject->AddComponent<ui::ContentSizeFitter>()->SetFit(
+        ui::ContentSizeFitter::Fit::Unconstrained, ui::ContentSizeFitter::Fit::PreferredSize);
+    Object* column = Fill(w, "SidePanelLayout", side);
+    auto* columnLayout = column->AddComponent<ui::VerticalLayoutGroup>();
+    columnLayout->SetPadding({PANEL_MARGIN, PANEL_MARGIN, 26, 10});
+    columnLayout->SetSpacing(8);
+    columnLayout->SetChildForceExpand(true, false);
+    Object* freeContent = Fill(w, "SidePanelFreeContent", side);
+    Object* submit = Box(w, "SubmitButton", side, {0.5f, 0}, {0, 14}, {SIDE_W - 2 * PANEL_MARGIN, 44});
+    ui::Button* submitButton = FlatButton(w, submit, "Submit", 16, palette::ACCENT, Color::White());
+
+    // Above both halves of the band, so a dragged item can travel from the side panel to the picture.
+    Object* overlayParent = Area(w, "OverlayContentParent", screen, {0, 0}, {0, 0}, {0, 0},
+                                 {static_cast<float>(CoordsUtils::GAME_WIDTH), BAND_H});
+
+    TopBar top = BuildTopBar(w, screen);
+    Object* selectionContent = nullptr;
+    Object* selection = BuildSelectionMenu(w, screen, selectionContent);
+    BuildToast(w, screen);
+    ConnectionScreenController* loading = BuildLoadingScreen(w, screen);
+    videoController->SetLoadingScreen(loading);
+
+    Object* templates = BuildActivityTemplates(w, screen);
+    auto find = [templates](const char* name) { return templates->Find(name); };
+
+    // The shell comes last, so everything it hides on creation has been created first.
+    Object* shell = w.CreateObject("Shell", screen);
+    shell->AddComponent<MobileUIController>();
+    auto* activityUI = shell->AddComponent<playback::ActivityUI>();
+    playback::ActivityUI::Elements elements;
+    elements.videoPlayer = videoController;
+    elements.bgImage = bgImage;
+    elements.moduleTitle = top.moduleTitle;
+    elements.activityTitle = top.activityTitle;
+    elements.activityNum = top.activityNum;
+    elements.interactiveParent = interactive;
+    elements.activitySelectionMenu = selection;
+    elements.activitySelectionContent = selectionContent;
+    elements.activitySelectionPrefab = find("ActivitySelectionEntry");
+    elements.loadingScreen = loading;
+    elements.replayButton = replay;
+    elements.speakerIcon = speaker;
+    activityUI->SetElements(elements);
+    selection->SetActive(false);
+    engine::Handle<playback::ActivityUI> ui(activityUI);
+    top.menuButton->OnClick.Subscribe([ui] {
+        if (!ui)
+            return;
+        if (ui->IsActivitySelectionOpen())
+            ui->CloseActivitySelection();
+        else
+            ui->OpenActivitySelection();
+    });
+    (void)replayButton;  // what replay does belongs to the interactive controller, which binds it
+
+    auto* prefabs = shell->AddComponent<playback::UIPrefabs>();
+    prefabs->ContentParent = contentParent;
+    prefabs->OverlayContentParent = overlayParent;
+    prefabs->SidePanelLayout = column;
+    prefabs->SidePanelFreeContent = freeContent;
+    prefabs->TextOptionsFlowLayout = textFlow;
+    prefabs->ImageOptionsFlowLayout = imageFlow;
+    prefabs->TextInstructions = instructions;
+    prefabs->DefaultBG = defaultBgImage;
+    prefabs->DaDImageItem = find("DaDImageItem");
+    prefabs->OSOptionsPrefab = find("OSOptionsPrefab");
+    prefabs->DaDTextItem = find("DaDTextItem");
+    prefabs->DaDPlaceholderItem = find("DaDPlaceholderItem");
+    prefabs->PaCOverlay = find("PaCOverlay");
+    prefabs->PaCGrayscaleOverlay = find("PaCGrayscaleOverlay");
+    prefabs->TextPaCButton = find("TextPaCButton");
+    prefabs->TextPaCButtonLarge = find("TextPaCButtonLarge");
+    prefabs->TextPaCButtonLeft = find("TextPaCButtonLeft");
+    prefabs->ImagePaCButton = find("ImagePaCButton");
+    prefabs->SliderPrefab = find("SliderPrefab");
+    prefabs->ISExs = failureMarks;
+    for (video::VideoButtonControl* b : row.buttons)
+        prefabs->VideoButtons.emplace_back(b);
+    prefabs->VideoChoicesBG = row.backdrop;
+    prefabs->ISHighlight = isHighlight;
+    prefabs->SetSubmitButton(submitButton);
+
+    screen->SetActive(true);
+}
+
+}  // namespace cueplay::screens

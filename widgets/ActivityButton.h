@@ -1,0 +1,85 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/ui/PointerHandlers.h"
+
+namespace cueplay::widgets {
+
+// An answer option the learner clicks, hovers or drags. It places itself by lesson XML or UI
+// coordinates (its anchor is the bottom-left corner of its parent, its pivot its centre), turns a
+// touch or click into a callback with its anchored position, follows a finger while dragged, and
+// can be disabled. Several draggable buttons may overlap: a touch start registers each with the
+// mobile UI controller, which starts the drag of the topmost one.
+class ActivityButton : public engine::Component,
+                       public ui::IPointerEnterHandler,
+                       public ui::IPointerExitHandler,
+                       public ui::IPointerDownHandler {
+  public:
+    using PositionCallback = std::function<void(engine::Vec2)>;
+    using Callback = std::function<void()>;
+
+    // The button being dragged anywhere on the screen, or null.
+    static ActivityButton* GrabbedButton();
+    static void Reset();
+
+    engine::Object* RectTransform() const { return GetObject(); }
+    bool IsDisabled() const { return _isDisabled; }
+    engine::Vec2 StartPos() const { return _startPos; }
+    bool IsDraggable() const { return _draggable; }
+    bool IsBeingDragged() const { return _isBeingDragged; }
+
+    void Init(bool draggable, PositionCallback onClick);
+    void Init(bool draggable, PositionCallback onDragEnd, PositionCallback onDragStart);
+    void Init(bool draggable, PositionCallback onDragEnd, PositionCallback onDragStart, Callback onHoverStart,
+              Callback onHoverEnd);
+
+    void SetPosition(engine::Vec2 xmlPosition);
+    void SetPositionCenter(engine::Vec2 xmlPosition);
+    void SetUIPos(engine::Vec2 uiPos);
+    void Disable();
+    void Enable();
+    void ResetButton();
+    void DoStartDragMobile();
+
+    // The look hooks, in this order; the base does nothing.
+    virtual void OnPointerEnter() {}
+    virtual void OnPointerExit() {}
+    virtual void OnDisabled() {}
+    virtual void OnEnabled() {}
+    virtual void OnStartDrag() {}
+    virtual void OnStopDrag() {}
+    virtual void ShowHighlight() {}
+    virtual void ShowAnswer(bool /*wasCorrect*/) {}
+    virtual void HideHighlight() {}
+
+    void OnPointerEnter(const ui::PointerEventData& data) override;
+    void OnPointerExit(const ui::PointerEventData& data) override;
+    void OnPointerDown(const ui::PointerEventData& data) override;
+
+  protected:
+    void OnFrame() override;
+    void OnDestroyed() override;
+    engine::Vec2 AnchoredPosition() const;
+    void SetAnchoredPosition(engine::Vec2 p);
+    // The button's rectangle anchored at its parent's bottom-left corner, pivot at its centre.
+    void UseBottomLeftAnchor();
+
+  private:
+    static bool IsUIOpen();
+
+    bool _draggable = false;
+    PositionCallback _onClick;
+    PositionCallback _onDragStart;
+    Callback _onHoverStart;
+    Callback _onHoverEnd;
+    bool _isDisabled = false;
+    bool _isBeingDragged = false;
+    engine::Vec2 _dragOffset;
+    engine::Vec2 _startPos;
+    int _touchId = 0;
+};
+
+}  // namespace cueplay::widgets

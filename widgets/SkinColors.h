@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/engine/Math.h"
+#include "platform/render/Texture.h"
+
+namespace cueplay::widgets {
+
+// The skin colours (and the one skin picture) the activity widgets and screens paint with. One per world; the
+// skin writes its colours here when it is applied, and until then the activity screen's design colours hold.
+struct SkinColors {
+    engine::Color MainColor = engine::Color::Rgba8(0x1f, 0x2a, 0x37);
+    engine::Color ButtonHover = engine::Color::Rgba8(0xe3, 0xee, 0xfb);
+    engine::Color ButtonSelected = engine::Color::Rgba8(0xc4, 0xdc, 0xf7);
+    engine::Color CorrectColor = engine::Color::Rgba8(0x2e, 0x9e, 0x5b);
+    engine::Color IncorrectColor = engine::Color::Rgba8(0xd6, 0x45, 0x45);
+    // Icon of the activity-selection entries; null keeps the icon the screen layout drew.
+    std::shared_ptr<render::Sprite> TestingButton;
+
+    static SkinColors& Current();
+};
+
+}  // namespace cueplay::widgets
