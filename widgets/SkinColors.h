@@ -17,6 +17,8 @@ struct SkinColors {
     engine::Color IncorrectColor = engine::Color::Rgba8(0xd6, 0x45, 0x45);
     // Icon of the activity-selection entries; null keeps the icon the screen layout drew.
     std::shared_ptr<render::Sprite> TestingButton;
+    // The skin's main background: what a step without video or picture of its own shows.
+    std::shared_ptr<render::Sprite> MainBG;
 
     static SkinColors& Current();
 };

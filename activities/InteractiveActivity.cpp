@@ -1,0 +1,283 @@
+#include "activities/InteractiveActivity.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "activities/IActivitySkin.h"
+#include "content/loading/ContentLoader.h"
+#include "content/schema/XMLUtils.h"
+#include "platform/bundle/TexturePixels.h"
+#include "platform/engine/Log.h"
+#include "platform/ui/Image.h"
+#include "playback/ActivityUI.h"
+#include "playback/UIPrefabs.h"
+#include "widgets/ActivityScreenHooks.h"
+#include "widgets/CoordsUtils.h"
+#include "widgets/ImageActivityButton.h"
+#include "widgets/TextActivityButton.h"
+#include "widgets/UIUtils.h"
+
+namespace cueplay::activities {
+
+using XMLSchema::AnotherPointAndClick;
+using XMLSchema::XMLUtils;
+
+namespace {
+
+constexpr float BAND_WIDTH = 854.0f;
+constexpr float BAND_HEIGHT = 480.0f;
+constexpr const char* BLACK = "0x000000";
+
+std::vector<std::shared_ptr<render::Texture>> LoadTextures(const std::vector<XMLSchema::Image>& images) {
+    std::vector<std::shared_ptr<render::Texture>> textures;
+    auto* loader = loading::ContentLoader::Instance();
+    for (const XMLSchema::Image& image : images) {
+        if (XMLUtils::IsBlank(image.path) || !loader)
+            continue;
+        if (auto texture = loader->LoadAsset<render::Texture>(image.path))
+            textures.push_back(std::move(texture));
+    }
+    return textures;
+}
+
+std::string Normalized(const std::string& color) {
+    size_t first = color.find_first_not_of(" \t\r\n\v\f");
+    if (first == std::string::npos)
+        return {};
+    size_t last = color.find_last_not_of(" \t\r\n\v\f");
+    std::string s = color.substr(first, last - first + 1);
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+int Channel(float value) {
+    return std::clamp(static_cast<int>(std::lround(value * 255.0f)), 0, 255);
+}
+
+std::shared_ptr<render::Sprite> LoadSprite(const std::string& path) {
+    auto* loader = loading::ContentLoader::Instance();
+    return loader ? loader->LoadAsset<render::Sprite>(path) : nullptr;
+}
+
+void ApplySkin(engine::Object& object) {
+    if (auto* skin = widgets::FindHook<IActivitySkin>())
+        skin->ApplyTo(object);
+}
+
+}  // namespace
+
+InteractiveActivity::InteractiveActivity(std::string name, std::string feedback, ActivityType type,
+                                         const XMLSchema::NodeBase& schema,
+                                         const std::optional<std::string>& bgImgPath)
+    : ActivityBase(std::move(name), type, schema.Videos, bgImgPath),
+      Feedback(std::move(feedback)),
+      MaxAttempts(schema.attempts) {
+    if (!schema.Videos.empty()) {
+        WaitForVideoEnd = !schema.Videos.front().skipVideoEnd;
+        _skipVideoStart = schema.Videos.front().skipVideoStart;
+    }
+    Images = LoadTextures(schema.Images);
+    HitImages = LoadTextures(schema.HitImages);
+    CuePoints.reserve(schema.CuePoints.size());
+    for (const XMLSchema::CuePoint& cue : schema.CuePoints)
+        CuePoints.push_back({cue.Time, cue.looping, cue.loopStart});
+    if (!schema.CuePoints.empty())
+        _videoStartTime = schema.CuePoints.front().videoStart;
+}
+
+// ---------------------------------------------------------------- attempts
+
+void InteractiveActivity::RegisterAttempt(bool wasCorrect, std::optional<std::string> explanation) {
+    _explanation = std::move(explanation);
+    if (wasCorrect)
+        ++_correctAttempts;
+    else
+        ++_incorrectAttempts;
+}
+
+void InteractiveActivity::RegisterCompletion(std::optional<std::string> explanation) {
+    _explanation = std::move(explanation);
+    _isCompleted = true;
+    ++_correctAttempts;
+}
+
+void InteractiveActivity::ResetAttempts() {
+    _correctAttempts = 0;
+    _incorrectAttempts = 0;
+    _isCompleted = false;
+}
+
+// ---------------------------------------------------------------- colour maps
+
+void InteractiveActivity::InitColormap(std::shared_ptr<render::Texture> colormap) {
+    _colormap = std::move(colormap);
+    _colormapData.clear();
+    _colormapWidth = _colormapHeight = 0;
+    if (!_colormap)
+        return;
+    bundle::TexturePixels pixels = bundle::TexturePixels::Read(*_colormap);
+    _colormapData = std::move(pixels.Pixels);
+    _colormapWidth = pixels.Width;
+    _colormapHeight = pixels.Height;
+}
+
+std::optional<std::string> InteractiveActivity::GetColorAtScreenPos(engine::Vec2 screenPos) const {
+    engine::Vec2Int xml = widgets::CoordsUtils::ScreenToXMLCoords(screenPos);
+    return GetColorAtXMLPos({static_cast<float>(xml.x), static_cast<float>(xml.y)});
+}
+
+std::optional<std::string> InteractiveActivity::GetColorAtXMLPos(engine::Vec2 xmlPos) const {
+    if (!_colormap) {
+        engine::Log::Error("Colormap not initialized!");
+        return std::nullopt;
+    }
+    if (xmlPos.x < 0 || xmlPos.y < 0 || xmlPos.y >= BAND_HEIGHT || xmlPos.x >= BAND_WIDTH)
+        return BLACK;
+    auto x = static_cast<int64_t>(xmlPos.x);
+    auto y = static_cast<int64_t>(xmlPos.y);
+    // Row H - y from the bottom, not H - 1 - y: maps are authored against this rule, so XML row 0
+    // falls past the last row and reads as outside.
+    int64_t index = x + (_colormapHeight - y) * _colormapWidth;
+    if (index < 0 || index >= static_cast<int64_t>(_colormapData.size()))
+        return BLACK;
+    const engine::Color& c = _colormapData[static_cast<size_t>(index)];
+    if (c.a <= 0.0f)
+        return BLACK;
+    char text[9];
+    std::snprintf(text, sizeof text, "0x%02X%02X%02X", Channel(c.r), Channel(c.g), Channel(c.b));
+    return std::string(text);
+}
+
+bool InteractiveActivity::CompareHexColors(const std::string& c1, const std::string& c2) {
+    return Normalized(c1) == Normalized(c2);
+}
+
+int32_t InteractiveActivity::GetPACStructureIndAtColor(const AnotherPointAndClick& schema, int cuePointInd,
+                                                       const std::string& color) {
+    if (cuePointInd < 0 || static_cast<size_t>(cuePointInd) >= schema.ColorMaps.size())
+        return -1;
+    const auto& structures = schema.ColorMaps[static_cast<size_t>(cuePointInd)].Structures;
+    for (size_t i = 0; i < structures.size(); ++i) {
+        if (CompareHexColors(structures[i].Color, color))
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+const AnotherPointAndClick::Structure* InteractiveActivity::GetPACStructureAtColor(
+    const AnotherPointAndClick& schema, int cuePointInd, const std::string& color) {
+    int32_t ind = GetPACStructureIndAtColor(schema, cuePointInd, color);
+    if (ind < 0)
+        return nullptr;
+    return &schema.ColorMaps[static_cast<size_t>(cuePointInd)].Structures[static_cast<size_t>(ind)];
+}
+
+// ---------------------------------------------------------------- the screen
+
+bool InteractiveActivity::IsUIOpen() {
+    playback::ActivityUI* ui = playback::ActivityUI::Instance();
+    return ui && ui->IsUIOpen();
+}
+
+engine::Object* InteractiveActivity::GenerateFullscreenOverlay(const std::string& imgPath,
+                                                               engine::Object* parent, bool grayscale) const {
+    playback::UIPrefabs* prefabs = playback::UIPrefabs::Instance();
+    if (!prefabs || !parent)
+        return nullptr;
+    engine::Object* overlayTemplate =
+        grayscale ? prefabs->PaCGrayscaleOverlay.Get() : prefabs->PaCOverlay.Get();
+    if (!overlayTemplate) {
+        engine::Log::Error(std::string("The activity screen has no ") +
+                           (grayscale ? "PaCGrayscaleOverlay" : "PaCOverlay") + " template");
+        return nullptr;
+    }
+    engine::Vec2 size =
+        parent->Parent() ? parent->Parent()->Rect().ResolvedSize() : parent->Rect().ResolvedSize();
+    std::shared_ptr<render::Sprite> sprite = LoadSprite(imgPath);
+    engine::Object* overlay = parent->GetWorld().Clone(overlayTemplate, parent);
+    overlay->SetActive(true);
+    overlay->Rect().SetAnchors({0, 0}, {0, 0});
+    overlay->Rect().SetPivot({0.5f, 0.5f});
+    overlay->Rect().SetAnchoredPosition(size * 0.5f);
+    overlay->Rect().SetSizeDelta(size);
+    if (auto* image = overlay->GetComponent<ui::Image>())
+        image->SetSprite(std::move(sprite));
+    return overlay;
+}
+
+void InteractiveActivity::SetTextInstructions(const std::string& text) const {
+    playback::UIPrefabs* prefabs = playback::UIPrefabs::Instance();
+    if (!prefabs || !prefabs->TextInstructions)
+        return;
+    size_t first = text.find_first_not_of(" \t\r\n\v\f");
+    size_t last = text.find_last_not_of(" \t\r\n\v\f");
+    prefabs->TextInstructions->SetText(first == std::string::npos ? std::string()
+                                                                  : text.substr(first, last - first + 1));
+}
+
+widgets::TextActivityButton* InteractiveActivity::MakeTextOption(const std::string& text, int ind,
+                                                                 bool inSidebar,
+                                                                 std::function<void(int)> onClick) const {
+    playback::UIPrefabs* prefabs = playback::UIPrefabs::Instance();
+    if (!prefabs)
+        return nullptr;
+    engine::Object* buttonTemplate;
+    engine::Object* parent;
+    if (inSidebar) {
+        bool small = widgets::UIUtils::Utf16Length(text) < static_cast<size_t>(NUM_CHARS_FOR_LARGE_BTN);
+        buttonTemplate = small ? prefabs->TextPaCButton.Get() : prefabs->TextPaCButtonLarge.Get();
+        parent = prefabs->SidePanelLayout.Get();
+    } else {
+        buttonTemplate = prefabs->TextPaCButtonLeft.Get();
+        parent = prefabs->TextOptionsFlowLayout.Get();
+    }
+    if (!buttonTemplate || !parent) {
+        engine::Log::Error("The activity screen has no template or container for text options");
+        return nullptr;
+    }
+    engine::Object* clone = parent->GetWorld().Clone(buttonTemplate, parent);
+    clone->SetActive(true);
+    auto* button = clone->GetComponent<widgets::TextActivityButton>();
+    if (!button) {
+        engine::Log::Error("The text option template " + buttonTemplate->Name() +
+                           " has no TextActivityButton");
+        return nullptr;
+    }
+    button->Init(text, false, [onClick = std::move(onClick), ind](engine::Vec2) {
+        if (onClick)
+            onClick(ind);
+    });
+    ApplySkin(*clone);
+    return button;
+}
+
+widgets::ImageActivityButton* InteractiveActivity::MakeImageOption(const std::string& imgPath, int ind,
+                                                                   bool inSidebar,
+                                                                   std::function<void(int)> onClick) const {
+    playback::UIPrefabs* prefabs = playback::UIPrefabs::Instance();
+    if (!prefabs)
+        return nullptr;
+    engine::Object* buttonTemplate = prefabs->ImagePaCButton.Get();
+    engine::Object* parent =
+        inSidebar ? prefabs->SidePanelLayout.Get() : prefabs->ImageOptionsFlowLayout.Get();
+    if (!buttonTemplate || !parent) {
+        engine::Log::Error("The activity screen has no template or container for image options");
+        return nullptr;
+    }
+    engine::Object* clone = parent->GetWorld().Clone(buttonTemplate, parent);
+    clone->SetActive(true);
+    auto* button = clone->GetComponent<widgets::ImageActivityButton>();
+    if (!button) {
+        engine::Log::Error("The image option template has no ImageActivityButton");
+        return nullptr;
+    }
+    button->Init(LoadSprite(imgPath), [onClick = std::move(onClick), ind](engine::Vec2) {
+        if (onClick)
+            onClick(ind);
+    });
+    return button;
+}
+
+}  // namespace cueplay::activities

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "activities/ActivityBase.h"
+#include "activities/CuePoint.h"
+#include "content/schema/AnotherPointAndClick.h"
+#include "content/schema/NodeBase.h"
+#include "platform/engine/Handle.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/World.h"
+#include "platform/render/Texture.h"
+
+namespace cueplay::widgets {
+class TextActivityButton;
+class ImageActivityButton;
+}  // namespace cueplay::widgets
+
+namespace cueplay::activities {
+
+// The abstract root of every answerable step: attempts and completion of the current question, the
+// explanation of the last attempt, the step's cue points and pictures, the current colour map with
+// its lookup, and the helpers that put overlays, option buttons and instructions on the activity
+// screen. The interactive controller drives it: GenerateUI at a question's start (or at once when
+// GenerateUIAtStart), OnCuePoint whenever the video reaches the cue point, UpdateActivity every
+// frame while the question stands, StopInteraction once it is completed or failed for the last
+// time, DestroyUI at its end; it reads the attempt counters after every UpdateActivity.
+class InteractiveActivity : public ActivityBase {
+  public:
+    static constexpr int32_t NUM_CHARS_FOR_LARGE_BTN = 25;
+
+    std::string Feedback;
+    int32_t MaxAttempts = 0;
+    // No lesson field sets it; the controller hands it to the attempt record.
+    bool IsCritical = false;
+    std::vector<std::shared_ptr<render::Texture>> Images;
+    std::vector<std::shared_ptr<render::Texture>> HitImages;
+    std::vector<CuePoint> CuePoints;
+    bool WaitForVideoEnd = false;
+
+    // One cue point at a negative time: the video loops and the question stays open while it runs.
+    bool AutoLoop() const { return CuePoints.size() == 1 && CuePoints.front().Time < 0.0f; }
+    int32_t IncorrectAttempts() const { return _incorrectAttempts; }
+    int32_t CorrectAttempts() const { return _correctAttempts; }
+    const std::optional<std::string>& Explanation() const { return _explanation; }
+    bool IsCompleted() const { return _isCompleted; }
+    bool SkipVideoOnFailure() const { return _skipVideoOnFailure; }
+    bool SkipVideoStart() const { return _skipVideoStart; }
+    float VideoStartTime() const { return _videoStartTime; }
+
+    virtual bool GenerateUIAtStart() const { return false; }
+    virtual bool LongResponseToast() const { return false; }
+    virtual void GenerateUI(int cuePointInd) = 0;
+    // Must tolerate being called without a GenerateUI before it, and twice.
+    virtual void DestroyUI() = 0;
+    virtual void UpdateActivity() {}
+    virtual void OnCuePoint(int /*cuePointInd*/) {}
+
+    // Clears both counters and the completion; the explanation stays.
+    void ResetAttempts();
+
+    // Colour texts are equal after lower-casing and trimming; there is no tolerance.
+    static bool CompareHexColors(const std::string& c1, const std::string& c2);
+    // The first structure of question `cuePointInd` whose colour is `color`, -1 when none is.
+    static int32_t GetPACStructureIndAtColor(const XMLSchema::AnotherPointAndClick& schema, int cuePointInd,
+                                             const std::string& color);
+    static const XMLSchema::AnotherPointAndClick::Structure* GetPACStructureAtColor(
+        const XMLSchema::AnotherPointAndClick& schema, int cuePointInd, const std::string& color);
+
+    // Destroys every element, last first, and leaves the list empty; absent entries are dropped.
+    template <class T>
+    static void DestroyList(std::vector<engine::Handle<T>>& list) {
+        while (!list.empty()) {
+            engine::Handle<T> last = std::move(list.back());
+            list.pop_back();
+            T* element = last.Get();
+            if (!element)
+                continue;
+            if constexpr (std::is_same_v<T, engine::Object>)
+                element->GetWorld().Destroy(element);
+            else if (element->GetObject())
+                element->GetWorld().Destroy(element->GetObject());
+        }
+    }
+
+  protected:
+    InteractiveActivity(std::string name, std::string feedback, ActivityType type,
+                        const XMLSchema::NodeBase& schema, const std::optional<std::string>& bgImgPath);
+
+    // An attempt that did not complete the question: a wrong pick, or one of several right ones.
+    void RegisterAttempt(bool wasCorrect, std::optional<std::string> explanation);
+    void RegisterCompletion(std::optional<std::string> explanation);
+
+    void InitColormap(std::shared_ptr<render::Texture> colormap);
+    bool HasColormap() const { return _colormap != nullptr; }
+    // Colour texts "0xRRGGBB"; none (logged) before any colour map was set.
+    std::optional<std::string> GetColorAtScreenPos(engine::Vec2 screenPos) const;
+    std::optional<std::string> GetColorAtXMLPos(engine::Vec2 xmlPos) const;
+
+    // An image overlay covering the container above `parent`, cloned from the overlay template.
+    engine::Object* GenerateFullscreenOverlay(const std::string& imgPath, engine::Object* parent,
+                                              bool grayscale) const;
+    void SetTextInstructions(const std::string& text) const;
+    widgets::TextActivityButton* MakeTextOption(const std::string& text, int ind, bool inSidebar,
+                                                std::function<void(int)> onClick) const;
+    widgets::ImageActivityButton* MakeImageOption(const std::string& imgPath, int ind, bool inSidebar,
+                                                  std::function<void(int)> onClick) const;
+
+    // Whether an overlay of the activity screen (settings, selection list, pause) takes the input.
+    static bool IsUIOpen();
+
+    bool _skipVideoOnFailure = false;
+
+  private:
+    int32_t _incorrectAttempts = 0;
+    int32_t _correctAttempts = 0;
+    std::optional<std::string> _explanation;
+    bool _isCompleted = false;
+    bool _skipVideoStart = false;
+    float _videoStartTime = 0.0f;
+    std::shared_ptr<render::Texture> _colormap;
+    // Bottom row first, each row left to right.
+    std::vector<engine::Color> _colormapData;
+    int _colormapWidth = 0;
+    int _colormapHeight = 0;
+};
+
+}  // namespace cueplay::activities
