@@ -7,6 +7,11 @@
 #include <thread>
 
 #include "app/Command.h"
+#include "app/ScriptedLearner.h"
+#include "content/loading/ContentLoader.h"
+#include "content/loading/ModuleLoader.h"
+#include "core/AppFocusController.h"
+#include "core/ConfigFile.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/media/MediaBackend.h"
@@ -18,7 +23,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
+#include "screens/StartScreenController.h"
 #include "screens/scenes/ActivityScene.h"
+#include "screens/scenes/ModuleScene.h"
 
 namespace cueplay::app {
 namespace {
@@ -42,6 +49,16 @@ void PrintPlayHelp() {
         "  --preview-video FILE\n"
         "                  with --scene ActivityScene: a sample question over FILE, to look at the\n"
         "                  layout\n"
+        "  --content-host DIR|URL\n"
+        "                  open a module straight from a content host (a folder laid out as\n"
+        "                  assetbundles/ and videos/, or its http(s):// address), without an LMS;\n"
+        "                  needs --module\n"
+        "  --module NAME   the bundle name of the module to open (e.g. returnfilter)\n"
+        "  --type T        the module's type, when the host has typed bundles\n"
+        "  --region R      the module's region, when the host has regional bundles\n"
+        "  --script FILE   a scripted learner: waits for what it expects on screen and clicks\n"
+        "                  through the input queue (see app/ScriptedLearner.h); the run ends\n"
+        "                  at its 'quit' and fails if a wait times out\n"
         "  --screenshot FILE\n"
         "                  write the last frame (of --frames N, default 1) to FILE as PNG; drawn\n"
         "                  with SDL's software renderer, and without a window when there is no\n"
@@ -87,6 +104,78 @@ void BuildEntryScene(engine::World& world) {
     text->SetAlignment(ui::Text::HorizontalAlignment::Center, ui::Text::VerticalAlignment::Middle);
 }
 
+// The content host as the content loader addresses it: an http(s) or file address ending in "/".
+bool ContentHostAddress(const std::string& where, std::string& url, std::string& error) {
+    for (const char* scheme : {"http://", "https://", "file://"}) {
+        if (where.rfind(scheme, 0) == 0) {
+            url = where.ends_with('/') ? where : where + "/";
+            return true;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::absolute(where, ec).lexically_normal();
+    if (ec || !std::filesystem::is_directory(folder, ec)) {
+        error = "no content host folder at '" + where + "'";
+        return false;
+    }
+    if (!std::filesystem::is_directory(folder / "assetbundles", ec)) {
+        error = "'" + where + "' is not a content host: it has no assetbundles/ folder";
+        return false;
+    }
+    url = "file://" + folder.string();
+    if (!url.ends_with('/'))
+        url += "/";
+    return true;
+}
+
+// A private read-only data folder holding the configuration of a run from a content host: the
+// lines of --config (if given) followed by the content host's address. Removed at the end.
+class RunConfigFolder {
+  public:
+    bool Create(const std::string& baseConfig, const std::string& contentHostURL, std::string& error) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "cueplay-play-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            error = "cannot make a temporary folder for the configuration";
+            return false;
+        }
+        _folder = pattern;
+        std::string text;
+        if (!baseConfig.empty()) {
+            std::FILE* in = std::fopen(baseConfig.c_str(), "rb");
+            if (!in) {
+                error = "cannot read the configuration '" + baseConfig + "'";
+                return false;
+            }
+            char buffer[4096];
+            size_t n = 0;
+            while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+                text.append(buffer, n);
+            std::fclose(in);
+            if (!text.empty() && text.back() != '\n')
+                text += "\n";
+        }
+        text += "content-host-url: " + contentHostURL + "\n";
+        std::FILE* out = std::fopen((_folder / core::ConfigFile::FILE_NAME).c_str(), "wb");
+        if (!out || std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
+            if (out)
+                std::fclose(out);
+            error = "cannot write the configuration in " + _folder.string();
+            return false;
+        }
+        std::fclose(out);
+        return true;
+    }
+    ~RunConfigFolder() {
+        std::error_code ec;
+        if (!_folder.empty())
+            std::filesystem::remove_all(_folder, ec);
+    }
+    const std::filesystem::path& Folder() const { return _folder; }
+
+  private:
+    std::filesystem::path _folder;
+};
+
 }  // namespace
 
 int RunPlay(const std::vector<std::string>& args) {
@@ -98,6 +187,11 @@ int RunPlay(const std::vector<std::string>& args) {
     std::string screenshot;
     std::string sceneName;
     std::string previewVideo;
+    std::string contentHost;
+    std::string moduleName;
+    std::string moduleType;
+    std::string moduleRegion;
+    std::string scriptFile;
     int width = 854;
     int height = 520;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -152,6 +246,17 @@ int RunPlay(const std::vector<std::string>& args) {
             if (!v)
                 return EXIT_USAGE;
             previewVideo = *v;
+        } else if (a == "--content-host" || a == "--module" || a == "--type" || a == "--region" ||
+                   a == "--script") {
+            const std::string* v = value(a.c_str());
+            if (!v)
+                return EXIT_USAGE;
+            std::string& target = a == "--content-host" ? contentHost
+                                  : a == "--module"     ? moduleName
+                                  : a == "--type"       ? moduleType
+                                  : a == "--region"     ? moduleRegion
+                                                        : scriptFile;
+            target = *v;
         } else if (a == "--size") {
             const std::string* v = value("--size");
             if (!v)
@@ -177,6 +282,47 @@ int RunPlay(const std::vector<std::string>& args) {
     if (frames == 0 && !screenshot.empty()) {
         std::fprintf(stderr, "cueplay play: --screenshot needs at least one frame\n");
         return EXIT_USAGE;
+    }
+
+    if (contentHost.empty() != moduleName.empty()) {
+        std::fprintf(stderr, "cueplay play: --content-host and --module go together\n");
+        return EXIT_USAGE;
+    }
+    if (!moduleName.empty()) {
+        std::string problem = loading::ContentLoader::BundleNameProblem(moduleName);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "cueplay play: --module '%s': %s\n", moduleName.c_str(), problem.c_str());
+            return EXIT_USAGE;
+        }
+    }
+    std::vector<ScriptedLearner::Step> script;
+    if (!scriptFile.empty()) {
+        std::FILE* in = std::fopen(scriptFile.c_str(), "rb");
+        if (!in) {
+            std::fprintf(stderr, "cueplay play: cannot read the script '%s'\n", scriptFile.c_str());
+            return EXIT_USAGE;
+        }
+        std::string text;
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+            text.append(buffer, n);
+        std::fclose(in);
+        std::string error;
+        if (!ScriptedLearner::Parse(text, script, error)) {
+            std::fprintf(stderr, "cueplay play: %s: %s\n", scriptFile.c_str(), error.c_str());
+            return EXIT_USAGE;
+        }
+    }
+    RunConfigFolder runConfig;
+    if (!contentHost.empty()) {
+        std::string url;
+        std::string error;
+        if (!ContentHostAddress(contentHost, url, error) || !runConfig.Create(configFile, url, error)) {
+            std::fprintf(stderr, "cueplay play: %s\n", error.c_str());
+            return EXIT_USAGE;
+        }
+        dataDir = runConfig.Folder().string();
     }
 
     auto fonts = render::FontLibrary::Shared();
@@ -226,6 +372,24 @@ int RunPlay(const std::vector<std::string>& args) {
 
     world.Scenes().Register("EntryScene", BuildEntryScene);
     world.Scenes().Register(screens::ACTIVITY_SCENE, screens::BuildActivityScene);
+    world.Scenes().Register(screens::MODULE_SCENE, screens::BuildModuleScene);
+    if (!moduleName.empty()) {
+        // The services a module run needs, kept across its scenes; the module is started by the
+        // start screen from a catalogue of just this module.
+        engine::Object* services = world.CreateObject("Services");
+        world.MarkPersistent(services);
+        services->AddComponent<core::ConfigFile>();
+        services->AddComponent<core::AppFocusController>();
+        auto* content = services->AddComponent<loading::ContentLoader>();
+        services->AddComponent<loading::ModuleLoader>();
+        content->OfflineInitialize(moduleName, moduleType, moduleRegion);
+        screens::StartScreenController::SetSuppliedModuleName(moduleName);
+        if (sceneName.empty())
+            sceneName = screens::MODULE_SCENE;
+    }
+    std::unique_ptr<ScriptedLearner> learner;
+    if (!scriptFile.empty())
+        learner = std::make_unique<ScriptedLearner>(world, std::move(script));
     if (!sceneName.empty() && !world.Scenes().IsRegistered(sceneName)) {
         std::fprintf(stderr, "cueplay play: no scene named '%s'\n", sceneName.c_str());
         return EXIT_USAGE;
@@ -262,6 +426,10 @@ int RunPlay(const std::vector<std::string>& args) {
             next += std::chrono::microseconds(16667);
             std::this_thread::sleep_until(next);
         }
+    }
+    if (learner && learner->Failed()) {
+        std::fprintf(stderr, "cueplay play: %s\n", learner->Error().c_str());
+        return EXIT_FAILURE_;
     }
     if (!screenshot.empty()) {
         if (!renderer->ScreenshotDone()) {

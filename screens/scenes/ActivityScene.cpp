@@ -10,11 +10,13 @@
 #include "platform/ui/LinearLayoutGroup.h"
 #include "playback/ActivityUI.h"
 #include "playback/FeedbackToastUI.h"
+#include "playback/InteractiveController.h"
 #include "playback/UIPrefabs.h"
 #include "screens/MobileUIController.h"
 #include "screens/overlay/ConnectionScreenController.h"
 #include "screens/overlay/LoadingRing.h"
 #include "screens/scenes/SceneKit.h"
+#include "video/InteractiveVideoManager.h"
 #include "video/StreamVideoController.h"
 #include "video/VideoButtonControl.h"
 #include "widgets/CoordsUtils.h"
@@ -113,6 +115,8 @@ VideoRow BuildVideoChoices(engine::World& w, Object* content) {
     return row;
 }
 
+}  // namespace
+
 ConnectionScreenController* BuildLoadingScreen(engine::World& w, Object* screen) {
     Object* holder = Fill(w, "LoadingScreen", screen);
     Object* overlay = Fill(w, "Overlay", holder);
@@ -159,6 +163,8 @@ ConnectionScreenController* BuildLoadingScreen(engine::World& w, Object* screen)
     overlay->SetActive(false);
     return controller;
 }
+
+namespace {
 
 playback::FeedbackToastUI* BuildToast(engine::World& w, Object* screen) {
     // Hangs from the top bar over the content area, sliding down into view.
@@ -354,7 +360,6 @@ void BuildActivityScene(engine::World& w) {
         else
             ui->OpenActivitySelection();
     });
-    (void)replayButton;  // what replay does belongs to the interactive controller, which binds it
 
     auto* prefabs = shell->AddComponent<playback::UIPrefabs>();
     prefabs->ContentParent = contentParent;
@@ -382,6 +387,19 @@ void BuildActivityScene(engine::World& w) {
     prefabs->VideoChoicesBG = row.backdrop;
     prefabs->ISHighlight = isHighlight;
     prefabs->SetSubmitButton(submitButton);
+
+    // One player feeds every single-video layout; the layouts differ only in which surface shows.
+    auto* videoManager = shell->AddComponent<video::InteractiveVideoManager>();
+    videoManager->SetElements({surface, surface, surface, row.buttons});
+    auto* runner = shell->AddComponent<playback::InteractiveController>();
+    runner->SetElements({activityUI, videoManager, nullptr});
+    engine::Handle<playback::InteractiveController> run(runner);
+    replayButton->OnClick.Subscribe([run] {
+        if (run)
+            run->ReplayVideo();
+    });
+    for (video::VideoButtonControl* b : row.buttons)
+        b->SetInteractiveController(runner);
 
     screen->SetActive(true);
 }

@@ -9,6 +9,8 @@ class Object;
 
 namespace cueplay::screens {
 
+class ConnectionScreenController;
+
 inline constexpr const char* ACTIVITY_SCENE = "ActivityScene";
 
 // Builds the activity screen on the 854 x 520 game area: the top bar with the module and activity
@@ -17,6 +19,9 @@ inline constexpr const char* ACTIVITY_SCENE = "ActivityScene";
 // button, the activity-selection list, the feedback toast, the loading / error overlay, and the
 // inactive templates the activities clone.
 void BuildActivityScene(engine::World& world);
+
+// The loading / error overlay over `screen` (hidden), with its cancel and retry buttons bound.
+ConnectionScreenController* BuildLoadingScreen(engine::World& world, engine::Object* screen);
 
 // The inactive templates, under `parent`; wired into the scene's UIPrefabs by the builder.
 engine::Object* BuildActivityTemplates(engine::World& world, engine::Object* parent);

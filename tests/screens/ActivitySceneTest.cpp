@@ -200,6 +200,9 @@ TEST_F(ActivitySceneTest, VideoChoiceButtonsSelectPlayAndShowTheirVerdict) {
     for (auto& b : prefabs->VideoButtons)
         b->SetInteractiveController(controller);
     prefabs->VideoChoicesBG->SetActive(true);
+    // What the video-choice layout does; the layout manager starts with every button hidden.
+    first->GetObject()->SetActive(true);
+    second->GetObject()->SetActive(true);
     first->ResetButton(true);
     second->ResetButton(true);
     first->LoadVideo("/videos/pump/choice_a_new.mp4", false);

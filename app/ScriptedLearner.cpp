@@ -1,0 +1,213 @@
+#include "app/ScriptedLearner.h"
+
+#include <functional>
+#include <sstream>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
+#include "widgets/CoordsUtils.h"
+
+namespace cueplay::app {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos)
+        return {};
+    size_t e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+bool ParseFloat(const std::string& text, float& out) {
+    try {
+        size_t used = 0;
+        out = std::stof(text, &used);
+        return used == text.size();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+engine::Vec2 Middle(const engine::Object& o) {
+    auto corners = ui::Canvas::ScreenCorners(o);
+    return {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
+}
+
+// Depth first over every loaded scene, active objects only; stops at the first `match`.
+engine::Object* FindActive(engine::World& world, const std::function<bool(engine::Object&)>& match) {
+    std::function<engine::Object*(engine::Object*)> walk = [&](engine::Object* o) -> engine::Object* {
+        if (!o->IsActiveInHierarchy())
+            return nullptr;
+        if (match(*o))
+            return o;
+        for (size_t i = 0; i < o->ChildCount(); ++i)
+            if (engine::Object* found = walk(o->GetChild(i)))
+                return found;
+        return nullptr;
+    };
+    for (engine::Scene* scene : world.LoadedScenes())
+        for (engine::Object* root : scene->Roots())
+            if (engine::Object* found = walk(root))
+                return found;
+    return nullptr;
+}
+
+}  // namespace
+
+bool ScriptedLearner::Parse(const std::string& text, std::vector<Step>& steps, std::string& error) {
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        std::string line = Trim(raw);
+        if (line.empty() || line[0] == '#')
+            continue;
+        size_t space = line.find_first_of(" \t");
+        std::string word = line.substr(0, space);
+        std::string rest = space == std::string::npos ? std::string() : Trim(line.substr(space));
+        Step step;
+        step.line = lineNo;
+        auto bad = [&](const std::string& why) {
+            error = "line " + std::to_string(lineNo) + ": " + why;
+            return false;
+        };
+        if (word == "wait") {
+            step.kind = Step::Kind::Wait;
+            if (!ParseFloat(rest, step.seconds) || step.seconds < 0)
+                return bad("wait takes a number of seconds");
+        } else if (word == "wait-for" || word == "click" || word == "wait-for-text" || word == "click-text") {
+            if (rest.empty())
+                return bad(word + " needs a name or a text");
+            step.kind = word == "wait-for"        ? Step::Kind::WaitFor
+                        : word == "click"         ? Step::Kind::Click
+                        : word == "wait-for-text" ? Step::Kind::WaitForText
+                                                  : Step::Kind::ClickText;
+            step.text = rest;
+        } else if (word == "click-xml") {
+            step.kind = Step::Kind::ClickXML;
+            std::istringstream xy(rest);
+            std::string x, y, extra;
+            xy >> x >> y;
+            if (!ParseFloat(x, step.point.x) || !ParseFloat(y, step.point.y) || (xy >> extra))
+                return bad("click-xml takes two numbers, X and Y");
+        } else if (word == "escape" && rest.empty()) {
+            step.kind = Step::Kind::Escape;
+        } else if (word == "quit" && rest.empty()) {
+            step.kind = Step::Kind::Quit;
+        } else {
+            return bad("unknown step '" + line + "'");
+        }
+        steps.push_back(std::move(step));
+    }
+    return true;
+}
+
+ScriptedLearner::ScriptedLearner(engine::World& world, std::vector<Step> steps, float timeout)
+    : _world(world), _steps(std::move(steps)), _timeout(timeout) {
+    _stageId = _world.AddStage(engine::FrameStage::Poll, [this] { Poll(); });
+}
+
+ScriptedLearner::~ScriptedLearner() {
+    _world.RemoveStage(_stageId);
+}
+
+void ScriptedLearner::Fail(const std::string& why) {
+    _failed = true;
+    _error = "script line " + std::to_string(_steps[_index].line) + ": " + why;
+    engine::Log::Error("Scripted learner: " + _error);
+    _index = _steps.size();
+    _world.RequestQuit();
+}
+
+std::optional<engine::Vec2> ScriptedLearner::FindTarget(const Step& step) const {
+    using Kind = Step::Kind;
+    if (step.kind == Kind::ClickXML) {
+        engine::Object* content = FindActive(_world, [](engine::Object& o) { return o.Name() == "Content"; });
+        ui::Canvas* canvas = content ? ui::Canvas::Of(content) : nullptr;
+        if (!canvas)
+            return std::nullopt;
+        return canvas->CanvasToScreen(widgets::CoordsUtils::XMLToUICoords(step.point));
+    }
+    engine::Object* found = nullptr;
+    if (step.kind == Kind::WaitFor || step.kind == Kind::Click) {
+        found = FindActive(_world, [&](engine::Object& o) { return o.Name() == step.text; });
+    } else {
+        found = FindActive(_world, [&](engine::Object& o) {
+            auto* label = o.GetComponent<ui::Text>();
+            return label && label->IsEnabled() && label->GetText().find(step.text) != std::string::npos;
+        });
+    }
+    if (!found)
+        return std::nullopt;
+    return Middle(*found);
+}
+
+void ScriptedLearner::Poll() {
+    engine::InputState& input = _world.InputData();
+    if (_releasePending) {
+        input.PrimaryUp(_pressAt);
+        _releasePending = false;
+        ++_index;
+        _stepStart = -1;
+        return;
+    }
+    // Several waits may finish in one frame; a click takes the frame it is pressed in.
+    while (!Finished() && Advance()) {
+    }
+}
+
+// Runs the current step; true when it is done and the next may start in the same frame.
+bool ScriptedLearner::Advance() {
+    using Kind = Step::Kind;
+    const Step& step = _steps[_index];
+    double now = engine::Time::TimeSinceStart();
+    if (_stepStart < 0)
+        _stepStart = now;
+    auto next = [&] {
+        ++_index;
+        _stepStart = -1;
+        return true;
+    };
+    switch (step.kind) {
+        case Kind::Wait:
+            if (now - _stepStart < step.seconds)
+                return false;
+            return next();
+        case Kind::Escape:
+            _world.InputData().EscapePressed();
+            next();
+            return false;
+        case Kind::Quit:
+            engine::Log::Info("Scripted learner: quit");
+            _world.RequestQuit();
+            return next();
+        default:
+            break;
+    }
+    std::optional<engine::Vec2> at = FindTarget(step);
+    if (!at) {
+        if (now - _stepStart > _timeout)
+            Fail("nothing matching '" +
+                 (step.kind == Kind::ClickXML ? std::string("the content area") : step.text) +
+                 "' appeared in " + std::to_string(static_cast<int>(_timeout)) + " s");
+        return false;
+    }
+    if (step.kind == Kind::WaitFor || step.kind == Kind::WaitForText)
+        return next();
+    engine::Log::Info("Scripted learner: line " + std::to_string(step.line) + ", click at (" +
+                      std::to_string(static_cast<int>(at->x)) + ", " +
+                      std::to_string(static_cast<int>(at->y)) + ")");
+    _world.InputData().PointerMoved(*at);
+    _world.InputData().PrimaryDown(*at);
+    _pressAt = *at;
+    _releasePending = true;
+    return false;
+}
+
+}  // namespace cueplay::app

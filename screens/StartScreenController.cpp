@@ -1,0 +1,237 @@
+#include "screens/StartScreenController.h"
+
+#include "content/loading/ContentLoader.h"
+#include "content/loading/ModuleLoader.h"
+#include "core/AppController.h"
+#include "core/ConfigFile.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
+#include "platform/web/PageBridge.h"
+#include "scoring/SuspendData.h"
+
+namespace cueplay::screens {
+
+using core::AppController;
+using core::AppProgress;
+using core::AppState;
+
+namespace {
+
+// Per world: the live start screen and the module the command line names.
+struct StartScreenSlot {
+    engine::Handle<StartScreenController> instance;
+    std::string suppliedModuleName;
+};
+
+StartScreenSlot& Slot() {
+    return engine::World::Current()->Service<StartScreenSlot>();
+}
+
+const char* Bool(bool b) {
+    return b ? "True" : "False";
+}
+
+}  // namespace
+
+StartScreenController* StartScreenController::Instance() {
+    return engine::World::Current() ? Slot().instance.Get() : nullptr;
+}
+
+void StartScreenController::SetSuppliedModuleName(const std::string& moduleName) {
+    Slot().suppliedModuleName = moduleName;
+}
+
+void StartScreenController::SetElements(const Elements& e) {
+    _instructionsButton = e.instructionsButton;
+    _trainingButton = e.trainingButton;
+    _testingButton = e.testingButton;
+    _achievementsButton = e.achievementsButton;
+    _certificateButton = e.certificateButton;
+    _loadingScreen = e.loadingScreen;
+    _moduleNameLabel = e.moduleNameLabel;
+    engine::Handle<StartScreenController> self(this);
+    auto bind = [self](const engine::Handle<ui::Button>& button, void (StartScreenController::*fn)()) {
+        if (button)
+            button->OnClick.Subscribe([self, fn] {
+                if (self)
+                    (self.Get()->*fn)();
+            });
+    };
+    bind(_instructionsButton, &StartScreenController::OnInstructionsButtonClick);
+    bind(_trainingButton, &StartScreenController::OnTrainingButtonClick);
+    bind(_testingButton, &StartScreenController::OnTestingButtonClick);
+}
+
+void StartScreenController::OnCreated() {
+    Slot().instance = this;
+}
+
+void StartScreenController::SetShown(const engine::Handle<ui::Button>& button, bool shown) {
+    if (button)
+        button->GetObject()->SetActive(shown);
+}
+
+void StartScreenController::SetInteractable(const engine::Handle<ui::Button>& button, bool interactable) {
+    if (button)
+        button->SetInteractable(interactable);
+}
+
+void StartScreenController::OnFirstFrame() {
+    SetShown(_instructionsButton, false);
+    SetShown(_certificateButton, false);
+    if (AppController::Instance().GetModule()) {
+        InitUI();
+        return;
+    }
+    DisableAllButtons();
+    const bool web = engine::Application::Platform() == engine::RuntimePlatform::Web;
+    std::string supplied = Slot().suppliedModuleName;
+    if (!web && supplied.empty()) {
+        engine::Log::Error("Module not loaded on standalone platform.");
+        engine::Log::Error("Did you use the Module scene as the startup scene?.");
+        return;
+    }
+    if (web) {
+        if (web::PageBridge* page = web::PageBridge::Instance())
+            page->Evaluate("onAppStarted()");
+    } else {
+        SetModuleName(supplied);
+    }
+    if (auto* loader = loading::ModuleLoader::Instance()) {
+        engine::Handle<StartScreenController> self(this);
+        _moduleStartedSub = loader->OnModuleStarted.Subscribe([self](loading::ModuleLoader&, auto) {
+            if (!self)
+                return;
+            if (self->_loadingScreen)
+                self->_loadingScreen->HideScreen();
+            self->InitUI();
+        });
+        _subscribed = true;
+    }
+    if (auto* content = loading::ContentLoader::Instance())
+        content->Initialize(std::nullopt);
+    if (!scoring::SuspendData::Instance())
+        scoring::SuspendData::InitializeDefault();
+    StartRoutine(LoadModuleRoutine());
+}
+
+void StartScreenController::OnDestroyed() {
+    if (_subscribed)
+        if (auto* loader = loading::ModuleLoader::Instance())
+            loader->OnModuleStarted.Unsubscribe(_moduleStartedSub);
+    if (engine::World::Current() && Slot().instance.Get() == this)
+        Slot().instance = nullptr;
+}
+
+void StartScreenController::InitUI() {
+    core::ConfigFile* config = core::ConfigFile::Instance();
+    bool certs = config && config->CertsEnabled;
+    bool instructions = config && config->InstructionsEnabled;
+    engine::Log::Info(std::string("Certs enabled: ") + Bool(certs) + ", Instructions: " + Bool(instructions));
+    SetShown(_certificateButton, certs);
+    SetShown(_instructionsButton, instructions);
+    AppController& app = AppController::Instance();
+    AppProgress progress = app.SetAppProgress(AppProgress::TrainingCompleted);
+    SetInteractable(_instructionsButton, true);
+    SetInteractable(_achievementsButton, true);
+    SetInteractable(_trainingButton, progress > AppProgress::Initial);
+    SetInteractable(_testingButton, progress > AppProgress::InstructionsCompleted);
+    SetInteractable(_certificateButton, progress > AppProgress::TrainingCompleted);
+    if (_moduleNameLabel && app.GetModule())
+        _moduleNameLabel->SetText(app.GetModule()->Name());
+}
+
+void StartScreenController::DisableAllButtons() {
+    for (auto* b :
+         {&_instructionsButton, &_trainingButton, &_testingButton, &_achievementsButton, &_certificateButton})
+        SetInteractable(*b, false);
+}
+
+void StartScreenController::OnInstructionsButtonClick() {
+    DisableAllButtons();
+    AppController::Instance().SetAppState(AppState::Instructions);
+}
+
+void StartScreenController::OnTrainingButtonClick() {
+    DisableAllButtons();
+    AppController::Instance().SetAppState(AppState::Training);
+}
+
+void StartScreenController::OnTestingButtonClick() {
+    DisableAllButtons();
+    AppController::Instance().SetAppState(AppState::Testing);
+}
+
+void StartScreenController::OnFrame() {
+    if (engine::Input::GetEscapeDown())
+        Back();
+}
+
+void StartScreenController::Back() {
+    AppController& app = AppController::Instance();
+    if (!app.IsLocked())
+        app.SetAppState(AppState::EntryScreen);
+}
+
+void StartScreenController::SetModuleName(const std::string& moduleName) {
+    engine::Log::Info("Got module name: " + moduleName);
+    _moduleName = moduleName;
+}
+
+void StartScreenController::RetryLoad() {
+    if (auto* content = loading::ContentLoader::Instance())
+        content->Initialize(std::nullopt);
+    StartRoutine(LoadModuleRoutine());
+}
+
+engine::Routine StartScreenController::LoadModuleRoutine() {
+    if (_loadingScreen)
+        _loadingScreen->EnableLoading(nullptr);
+    _loadingTimer = LOAD_TIMEOUT;
+    while (true) {
+        auto* content = loading::ContentLoader::Instance();
+        core::ConfigFile* config = core::ConfigFile::Instance();
+        bool contentReady = content && content->IsReady();
+        bool haveName = !_moduleName.empty();
+        bool haveSusData = scoring::SuspendData::Instance() != nullptr;
+        bool configLoaded = config && config->IsLoaded();
+        if (contentReady && haveName && haveSusData && configLoaded) {
+            for (const auto& profile : content->ModuleProfiles()) {
+                if (profile.DisplayName == _moduleName) {
+                    if (auto* loader = loading::ModuleLoader::Instance())
+                        loader->PlayModule(profile, _loadingScreen.Get());
+                    co_return;
+                }
+            }
+            engine::Log::Error("Could not find module with BundleName: " + _moduleName);
+            co_return;
+        }
+        if (_loadingTimer > 0) {
+            _loadingTimer -= engine::Time::DeltaTime();
+        } else {
+            engine::Log::Info("Still loading..");
+            if (!contentReady)
+                engine::Log::Info("Content loader not ready");
+            if (!haveName)
+                engine::Log::Info("Module name not received");
+            if (!haveSusData)
+                engine::Log::Info("Did not get sus data");
+            if (_loadingScreen) {
+                engine::Handle<StartScreenController> self(this);
+                _loadingScreen->EnableError(
+                    [self] {
+                        if (self)
+                            self->RetryLoad();
+                    },
+                    std::nullopt);
+            }
+            co_return;
+        }
+        co_await engine::NextFrame{};
+    }
+}
+
+}  // namespace cueplay::screens

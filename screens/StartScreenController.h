@@ -1,0 +1,73 @@
+#pragma once
+
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
+#include "platform/engine/Routine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "screens/overlay/ConnectionScreenController.h"
+
+namespace cueplay::screens {
+
+// The module screen: the loaded module's name and its modes (instructions, training, testing),
+// with the achievements and certificate buttons, shown and enabled from the configuration and the
+// learner's progress. When no module has been built yet and one is supplied from outside (the
+// hosting page in the web build, the command line's content host elsewhere), it waits for the
+// catalogue, the name, the suspend data and the configuration, then starts that module itself.
+class StartScreenController : public engine::Component {
+  public:
+    static constexpr float LOAD_TIMEOUT = 10.0f;
+
+    struct Elements {
+        ui::Button* instructionsButton = nullptr;
+        ui::Button* trainingButton = nullptr;
+        ui::Button* testingButton = nullptr;
+        ui::Button* achievementsButton = nullptr;
+        ui::Button* certificateButton = nullptr;
+        ConnectionScreenController* loadingScreen = nullptr;
+        ui::Text* moduleNameLabel = nullptr;
+    };
+    void SetElements(const Elements& elements);
+
+    static StartScreenController* Instance();
+
+    // Off the web build, a module named before the start screen opens is started by it as the
+    // hosting page's would be (the command line's --module).
+    static void SetSuppliedModuleName(const std::string& moduleName);
+
+    void OnInstructionsButtonClick();
+    void OnTrainingButtonClick();
+    void OnTestingButtonClick();
+    void Back();
+    void SetModuleName(const std::string& moduleName);
+
+  protected:
+    void OnCreated() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
+    void OnDestroyed() override;
+
+  private:
+    void InitUI();
+    void DisableAllButtons();
+    void RetryLoad();
+    engine::Routine LoadModuleRoutine();
+    static void SetShown(const engine::Handle<ui::Button>& button, bool shown);
+    static void SetInteractable(const engine::Handle<ui::Button>& button, bool interactable);
+
+    engine::Handle<ui::Button> _instructionsButton;
+    engine::Handle<ui::Button> _trainingButton;
+    engine::Handle<ui::Button> _testingButton;
+    engine::Handle<ui::Button> _achievementsButton;
+    engine::Handle<ui::Button> _certificateButton;
+    engine::Handle<ConnectionScreenController> _loadingScreen;
+    engine::Handle<ui::Text> _moduleNameLabel;
+    std::string _moduleName;
+    float _loadingTimer = 0.0f;
+    int _moduleStartedSub = 0;
+    bool _subscribed = false;
+};
+
+}  // namespace cueplay::screens

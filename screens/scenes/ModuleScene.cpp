@@ -1,0 +1,95 @@
+#include "screens/scenes/ModuleScene.h"
+
+#include "platform/ui/Canvas.h"
+#include "platform/ui/LinearLayoutGroup.h"
+#include "screens/StartScreenController.h"
+#include "screens/scenes/ActivityScene.h"
+#include "screens/scenes/SceneKit.h"
+#include "widgets/CoordsUtils.h"
+
+namespace cueplay::screens {
+
+using namespace kit;
+using H = ui::Text::HorizontalAlignment;
+using V = ui::Text::VerticalAlignment;
+using widgets::CoordsUtils;
+
+namespace {
+
+constexpr float MODE_W = 300;
+constexpr float MODE_H = 50;
+
+ui::Button* ModeButton(engine::World& w, Object* column, const std::string& name, const std::string& caption,
+                       const std::string& hint, Color back) {
+    Object* o = Box(w, name, column, {0.5f, 1}, {0, 0}, {MODE_W, MODE_H});
+    ui::Button* button = FlatButton(w, o, caption, 18, back, Color::White());
+    Label(Box(w, "Hint", o, {0.5f, 0}, {0, -13}, {MODE_W, 16}), hint, 11, palette::INK_MUTED, H::Center,
+          V::Middle);
+    return button;
+}
+
+// Children keep their own sizes and are centred; a hidden one leaves no gap.
+template <class Group>
+Object* Row(engine::World& w, const std::string& name, Object* parent, Vec2 anchorMin, Vec2 anchorMax,
+            Vec2 offsetMin, Vec2 offsetMax, float spacing) {
+    Object* o = Area(w, name, parent, anchorMin, anchorMax, offsetMin, offsetMax);
+    auto* group = o->AddComponent<Group>();
+    group->SetSpacing(spacing);
+    group->SetChildAlignment(ui::Alignment::MiddleCenter);
+    group->SetChildControlSize(false, false);
+    group->SetChildForceExpand(false, false);
+    return o;
+}
+
+}  // namespace
+
+void BuildModuleScene(engine::World& w) {
+    Object* root = w.CreateObject(MODULE_SCENE);
+    root->AddComponent<ui::Canvas>();
+    Object* screen = Fill(w, "Screen", root);
+    screen->SetActive(false);
+    Paint(Fill(w, "Backdrop", screen), palette::BACKDROP);
+
+    Object* bar = Area(w, "TopBar", screen, {0, 1}, {1, 1}, {0, -CoordsUtils::TOP_BAR_HEIGHT}, {0, 0});
+    Paint(bar, palette::TOP_BAR, true);
+    Object* back = Box(w, "BackButton", bar, {0, 0.5f}, {8, 0}, {84, 30});
+    ui::Button* backButton =
+        FlatButton(w, back, "\xE2\x80\xB9 Back", 14, palette::TOP_BAR, palette::TOP_BAR_TEXT);
+    Label(Area(w, "Product", bar, {0, 0}, {1, 1}, {100, 0}, {-16, 0}), "cueplay", 14, palette::TOP_BAR_MUTED,
+          H::Right, V::Middle, true);
+
+    Object* card = Box(w, "Card", screen, {0.5f, 0.5f}, {0, -CoordsUtils::TOP_BAR_HEIGHT / 2.0f}, {420, 420});
+    Paint(card, palette::PANEL, true);
+    Label(Area(w, "Kicker", card, {0, 1}, {1, 1}, {24, -44}, {-24, -20}), "TRAINING MODULE", 12,
+          palette::ACCENT, H::Center, V::Middle, true);
+    ui::Text* moduleName = Label(Area(w, "ModuleName", card, {0, 1}, {1, 1}, {24, -104}, {-24, -46}), "", 22,
+                                 palette::INK, H::Center, V::Middle, true);
+    Object* modes = Row<ui::VerticalLayoutGroup>(w, "Modes", card, {0, 0}, {1, 1}, {0, 80}, {0, -112}, 24);
+    ui::Button* training = ModeButton(w, modes, "TrainingButton", "Training",
+                                      "Practise with feedback and several tries", palette::ACCENT);
+    ui::Button* testing =
+        ModeButton(w, modes, "TestingButton", "Testing", "One try per question, scored", palette::CORRECT);
+    ui::Button* instructions = ModeButton(w, modes, "InstructionsButton", "Instructions",
+                                          "How the player works", palette::INK_MUTED);
+    Object* extras = Row<ui::HorizontalLayoutGroup>(w, "Extras", card, {0, 0}, {1, 0}, {0, 16}, {0, 64}, 12);
+    ui::Button* achievementsButton =
+        FlatButton(w, Box(w, "AchievementsButton", extras, {0.5f, 0.5f}, {0, 0}, {140, 36}), "Achievements",
+                   13, palette::OPTION, palette::INK);
+    ui::Button* certificateButton =
+        FlatButton(w, Box(w, "CertificateButton", extras, {0.5f, 0.5f}, {0, 0}, {140, 36}), "Certificate", 13,
+                   palette::OPTION, palette::INK);
+
+    ConnectionScreenController* loading = BuildLoadingScreen(w, screen);
+
+    auto* controller = screen->AddComponent<StartScreenController>();
+    controller->SetElements(
+        {instructions, training, testing, achievementsButton, certificateButton, loading, moduleName});
+    engine::Handle<StartScreenController> handle(controller);
+    backButton->OnClick.Subscribe([handle] {
+        if (handle)
+            handle->Back();
+    });
+    screen->SetActive(true);
+}
+
+}  // namespace cueplay::screens
