@@ -17,6 +17,7 @@
 #include "screens/overlay/LoadingRing.h"
 #include "screens/scenes/RunOverlays.h"
 #include "screens/scenes/SceneKit.h"
+#include "screens/scenes/VideoControls.h"
 #include "video/InteractiveVideoManager.h"
 #include "video/StreamVideoController.h"
 #include "video/VideoButtonControl.h"
@@ -395,7 +396,7 @@ void BuildActivityScene(engine::World& w) {
     auto* videoManager = shell->AddComponent<video::InteractiveVideoManager>();
     videoManager->SetElements({surface, surface, surface, row.buttons});
     auto* runner = shell->AddComponent<playback::InteractiveController>();
-    runner->SetElements({activityUI, videoManager, nullptr});
+    runner->SetElements({activityUI, videoManager, BuildVideoControls(w, content, videoController)});
     engine::Handle<playback::InteractiveController> run(runner);
     replayButton->OnClick.Subscribe([run] {
         if (run)
