@@ -12,6 +12,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "playback/FeedbackToastUI.h"
+#include "playback/UIPrefabs.h"
 #include "scoring/SuspendData.h"
 #include "tests/support/TestWorld.h"
 
@@ -120,6 +121,16 @@ class InteractiveControllerTest : public ::testing::Test {
         toast->SetTiming(1.0f, 0.0f, 1.0f);
 
         engine::Object* shell = w.CreateObject("Shell", root);
+        auto* prefabs = shell->AddComponent<UIPrefabs>();
+        for (int i = 0; i < 3; ++i) {
+            engine::Object* b = w.CreateObject("VideoButton" + std::to_string(i), root);
+            auto* clipPlayer = b->AddComponent<FakeMediaPlayer>();
+            auto* clip = b->AddComponent<video::StreamVideoController>();
+            clip->SetPlayer(clipPlayer);
+            auto* control = b->AddComponent<video::VideoButtonControl>();
+            control->SetElements({nullptr, nullptr, nullptr, nullptr, clip});
+            prefabs->VideoButtons.emplace_back(control);
+        }
         auto* activityUI = shell->AddComponent<ActivityUI>();
         ActivityUI::Elements e;
         e.videoPlayer = video;
@@ -358,6 +369,19 @@ TEST_F(InteractiveControllerTest, FocusPausesAndResumesAndEndsAnEndingActivityAt
     focus->TabBlurred();
     focus->TabFocused();
     EXPECT_EQ(controller->ActivityIndex(), 1) << "no wait for the toast";
+}
+
+TEST_F(InteractiveControllerTest, AVideoChoiceThatWaitsForTheVideoEndMovesOnOnceItsToastIsGone) {
+    FakeActivity* choice = Add("Clips", Node({{0.0f, false, 0.0f}}, 2, false, false));
+    choice->VideoPaths = std::vector<std::string>{"/videos/a.mp4", "/videos/b.mp4"};
+    ASSERT_TRUE(choice->WaitForVideoEnd);
+    Add("After", Node({{1.0f, false, 0.0f}}));
+    Start(AppState::Training);
+    ASSERT_TRUE(RunUntil([&] { return !choice->Generated.empty(); }, 2));
+    EXPECT_EQ(choice->CueCalls, std::vector<int>{0}) << "with several videos the question opens at once";
+    choice->Answer(true);
+    // The clips never finish: the activity player is not theirs to wait for.
+    ASSERT_TRUE(RunUntil([&] { return controller->ActivityIndex() == 1; }, 5));
 }
 
 }  // namespace
