@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <bit>
-#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "platform/codec/PercentEncoding.h"
 #include "platform/engine/Log.h"
 #include "platform/media/MediaBackend.h"
 
@@ -59,21 +59,6 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-// A file URL's path as the file system names it (mpv undoes the escapes the same way).
-std::string PercentDecoded(std::string_view text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
-        if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) && hex(text[i + 2])) {
-            out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 // mpv can open far more than files and web addresses (lavfi graphs, devices, archives, EDL
 // scripts). Locations come from downloaded content, so only the kinds the player is meant to
 // play get through.
@@ -82,7 +67,7 @@ MediaErrorCode CheckLocation(std::string_view location, std::string& message) {
         return MediaErrorCode::None;
     std::string path;
     if (StartsWith(location, "file://"))
-        path = PercentDecoded(location.substr(7));
+        path = codec::PercentEncoding::Decode(location.substr(7));  // as mpv undoes them
     else if (StartsWith(location, "/"))
         path = std::string(location);
     else {
