@@ -39,8 +39,8 @@ int32_t UnixSecondsNow() {
     return static_cast<int32_t>(duration_cast<seconds>(engine::Time::UtcNow().time_since_epoch()).count());
 }
 
-// Unanswered questions are named apart: they count as wrong, and a learner who left early or walked
-// the run out of order should be able to see why the score is what it is.
+// Unanswered questions are named apart: they count as wrong, and after a run left early or walked
+// out of order the log should say why the score is what it is.
 void LogSummary(AttemptData& attempt) {
     const int total = static_cast<int>(attempt.Responses.size());
     const int notAnswered = total - attempt.NumAnswered();
