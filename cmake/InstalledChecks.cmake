@@ -34,6 +34,12 @@ function(cueplay_expect what)
     message(STATUS "ok: ${what}")
 endfunction()
 
+# TEXT as a regular expression that matches exactly it.
+function(cueplay_regex_escape out text)
+    string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" text "${text}")
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
 # The environment of a learner whose home is WORK: nothing read from or written to the real one.
 function(cueplay_learner_env out work)
     set(${out} ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY "HOME=${work}/home"
@@ -45,7 +51,7 @@ endfunction()
 function(cueplay_check_installed_program prefix work version)
     cueplay_learner_env(env "${work}")
     set(exe "${prefix}/bin/cueplay")
-    string(REPLACE "." "\\." version_pattern "${version}")
+    cueplay_regex_escape(version_pattern "${version}")
     cueplay_expect("installed cueplay --version" COMMAND ${env} "${exe}" --version STDOUT "^cueplay ${version_pattern}\n$")
     set(host "${prefix}/share/cueplay/examples/content-host")
     cueplay_expect("installed cueplay lints the example module it ships"
@@ -61,6 +67,11 @@ function(cueplay_check_installed_program prefix work version)
             --script "${work}/learner.txt"
         STDERR "Setting app state: Training" "Cue point 0 of .Make the unit safe. \\(3\\.00 s\\) reached"
             "Answer to .Make the unit safe.: correct" "Scripted learner: quit")
+    # The development server, started on an empty site, points at the seed the tree ships.
+    cueplay_regex_escape(seed_pattern "${prefix}/share/cueplay/examples/devserver-seed.json")
+    cueplay_expect("installed cueplay serve names the example seed it ships"
+        COMMAND ${env} "${exe}" serve --db "${work}/empty-site.sqlite" --port 0 EXIT 1
+        STDERR "has no users yet; give --seed FILE \\(an example is ${seed_pattern}\\)")
 endfunction()
 
 # The program at EXE reads config.txt from the data folder DATA (no --data, no --config): the
@@ -69,7 +80,7 @@ endfunction()
 function(cueplay_check_data_folder what exe data work)
     cueplay_learner_env(env "${work}")
     file(WRITE "${data}/config.txt" "moodle-url: http://127.0.0.1:1/\ncourse-name: Data folder probe\n")
-    string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" data_pattern "${data}")
+    cueplay_regex_escape(data_pattern "${data}")
     cueplay_expect("${what}" COMMAND ${env} CUEPLAY_PASSWORD=unused "${exe}" lms check --user nobody EXIT 1
         STDOUT "Configuration ${data_pattern}/config\\.txt\n" "moodle-url: http://127\\.0\\.0\\.1:1/\n"
             "course-name: Data folder probe\n")
