@@ -3,13 +3,13 @@
 # the program links, settings kept as a conffile in /etc, the files in the freedesktop places;
 # then the package unpacked into a throwaway root runs from there, and apt, given a machine with
 # nothing installed, finds everything it needs in the distribution's archive.
-#   cmake -DBUILD_DIR=... -DWORK=... -DVERSION=... -P CheckPackage.cmake
+#   cmake -DBUILD_DIR=... -DWORK=... -DVERSION=... -DCPACK=path/to/cpack -P CheckPackage.cmake
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/InstalledChecks.cmake")
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
-cueplay_expect("cpack -G DEB" COMMAND cpack -G DEB --config "${BUILD_DIR}/CPackConfig.cmake" -B "${WORK}")
+cueplay_expect("cpack -G DEB" COMMAND "${CPACK}" -G DEB --config "${BUILD_DIR}/CPackConfig.cmake" -B "${WORK}")
 file(GLOB debs "${WORK}/cueplay_*.deb")
 list(LENGTH debs count)
 if(NOT count EQUAL 1)

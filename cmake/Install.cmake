@@ -74,7 +74,7 @@ if(CUEPLAY_BUILD_TESTS)
         "-DWORK=${PROJECT_BINARY_DIR}/install-check" "-DVERSION=${PROJECT_VERSION}"
         -P "${PROJECT_SOURCE_DIR}/cmake/CheckInstall.cmake")
     add_test(NAME package_deb COMMAND ${CMAKE_COMMAND} "-DBUILD_DIR=${PROJECT_BINARY_DIR}"
-        "-DWORK=${PROJECT_BINARY_DIR}/package-check" "-DVERSION=${PROJECT_VERSION}"
+        "-DWORK=${PROJECT_BINARY_DIR}/package-check" "-DVERSION=${PROJECT_VERSION}" "-DCPACK=${CMAKE_CPACK_COMMAND}"
         -P "${PROJECT_SOURCE_DIR}/cmake/CheckPackage.cmake")
     set_tests_properties(install_prefix package_deb PROPERTIES TIMEOUT 600 ENVIRONMENT "SDL_AUDIODRIVER=dummy")
 endif()
