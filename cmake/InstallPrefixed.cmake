@@ -2,11 +2,13 @@
 # known: writes the desktop entries with the installed program's path and puts the settings where
 # they survive. Expects CUEPLAY_SOURCE_DIR, CUEPLAY_STAGE_DIR, CUEPLAY_BINDIR and CUEPLAY_DATADIR.
 
+# The prefix as given, but without a trailing slash ("--prefix /usr/" is /usr).
+string(REGEX REPLACE "(.)/+$" "\\1" normal_prefix "${CMAKE_INSTALL_PREFIX}")
 function(cueplay_full out dir)
     if(IS_ABSOLUTE "${dir}")
         set(${out} "${dir}" PARENT_SCOPE)
     else()
-        set(${out} "${CMAKE_INSTALL_PREFIX}/${dir}" PARENT_SCOPE)
+        set(${out} "${normal_prefix}/${dir}" PARENT_SCOPE)
     endif()
 endfunction()
 cueplay_full(bindir "${CUEPLAY_BINDIR}")
@@ -55,7 +57,7 @@ file(INSTALL "${stage}/cueplay-kiosk.desktop" "${stage}/cueplay-kiosk.service" D
 # package among them) keeps them in /etc/cueplay, where the package manager leaves edits alone,
 # and links them into the data folder; any other prefix keeps them in the data folder itself.
 # An existing config.txt is never replaced.
-if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+if(normal_prefix STREQUAL "/usr")
     set(keep "/etc/cueplay")
 else()
     set(keep "${data}")
