@@ -12,6 +12,7 @@
 #include "content/loading/ModuleLoader.h"
 #include "core/AppFocusController.h"
 #include "core/ConfigFile.h"
+#include "lms/MobileMoodleCommunicator.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/media/MediaBackend.h"
@@ -19,12 +20,11 @@
 #include "platform/render/HeadlessRenderer.h"
 #include "platform/render/SdlRenderer.h"
 #include "platform/storage/DataFolders.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
 #include "screens/StartScreenController.h"
 #include "screens/scenes/ActivityScene.h"
+#include "screens/scenes/EntryScene.h"
+#include "screens/scenes/InstructionsScene.h"
 #include "screens/scenes/ModuleScene.h"
 
 namespace cueplay::app {
@@ -35,7 +35,11 @@ void PrintPlayHelp() {
         "Usage: cueplay play [options]\n"
         "\n"
         "Runs the player. With a display it opens a window; --headless runs the same frame loop\n"
-        "with no window, no audio and nothing drawn.\n"
+        "with no window, no audio and nothing drawn. It starts at the entry screen: the learner logs\n"
+        "in to the Moodle site that config.txt names (moodle-url, course-name), picks a module of the\n"
+        "course from the content host's catalogue (content-host-url), downloads it and plays it.\n"
+        "With --content-host and --module it opens one module at its start screen instead, with no\n"
+        "LMS at all.\n"
         "\n"
         "Options:\n"
         "  --headless      run without a window\n"
@@ -88,21 +92,6 @@ bool ParseSize(const std::string& text, int& w, int& h) {
     w = static_cast<int>(lw);
     h = static_cast<int>(lh);
     return true;
-}
-
-// The first scene until the real screens exist: the design area with the product's name.
-void BuildEntryScene(engine::World& world) {
-    engine::Object* root = world.CreateObject("EntryScene");
-    root->AddComponent<ui::Canvas>();
-    engine::Object* background = world.CreateObject("Background", root);
-    background->Rect().Stretch();
-    background->AddComponent<ui::Image>()->SetColor(engine::Color::Rgba8(0x1e, 0x23, 0x2b));
-    engine::Object* title = world.CreateObject("Title", root);
-    title->Rect().Stretch();
-    auto* text = title->AddComponent<ui::Text>();
-    text->SetText("cueplay");
-    text->SetFontSize(48);
-    text->SetAlignment(ui::Text::HorizontalAlignment::Center, ui::Text::VerticalAlignment::Middle);
 }
 
 // The content host as the content loader addresses it: an http(s) or file address ending in "/".
@@ -379,18 +368,23 @@ int RunPlay(const std::vector<std::string>& args) {
     // Headless runs play videos with no audio device; frames are still decoded.
     media::MediaBackend::Current().AudioOutput = !headless;
 
-    world.Scenes().Register("EntryScene", BuildEntryScene);
-    world.Scenes().Register(screens::ACTIVITY_SCENE, screens::BuildActivityScene);
+    // The entry scene is the first: the one a home button goes back to.
+    world.Scenes().Register(screens::ENTRY_SCENE, screens::BuildEntryScene);
     world.Scenes().Register(screens::MODULE_SCENE, screens::BuildModuleScene);
+    world.Scenes().Register(screens::INSTRUCTIONS_SCENE, screens::BuildInstructionsScene);
+    world.Scenes().Register(screens::ACTIVITY_SCENE, screens::BuildActivityScene);
+    // The services every scene reaches, kept across scene changes. A run against an LMS logs in
+    // through the mobile communicator; a run from a content host alone has none.
+    engine::Object* services = world.CreateObject("Services");
+    world.MarkPersistent(services);
+    services->AddComponent<core::ConfigFile>();
+    services->AddComponent<core::AppFocusController>();
+    auto* content = services->AddComponent<loading::ContentLoader>();
+    services->AddComponent<loading::ModuleLoader>();
+    if (moduleName.empty())
+        services->AddComponent<lms::MobileMoodleCommunicator>();
     if (!moduleName.empty()) {
-        // The services a module run needs, kept across its scenes; the module is started by the
-        // start screen from a catalogue of just this module.
-        engine::Object* services = world.CreateObject("Services");
-        world.MarkPersistent(services);
-        services->AddComponent<core::ConfigFile>();
-        services->AddComponent<core::AppFocusController>();
-        auto* content = services->AddComponent<loading::ContentLoader>();
-        services->AddComponent<loading::ModuleLoader>();
+        // The module is started by the start screen from a catalogue of just this module.
         content->OfflineInitialize(moduleName, moduleType, moduleRegion);
         screens::StartScreenController::SetSuppliedModuleName(moduleName);
         if (sceneName.empty())

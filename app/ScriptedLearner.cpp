@@ -9,6 +9,7 @@
 #include "platform/engine/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UISystem.h"
 #include "widgets/CoordsUtils.h"
 
 namespace cueplay::app {
@@ -100,6 +101,16 @@ bool ScriptedLearner::Parse(const std::string& text, std::vector<Step>& steps, s
             if (rest.empty())
                 return bad("screenshot needs a file name");
             step.kind = Step::Kind::Screenshot;
+            step.text = rest;
+        } else if (word == "type") {
+            if (rest.empty())
+                return bad("type needs a text");
+            step.kind = Step::Kind::Type;
+            step.text = rest;
+        } else if (word == "key") {
+            if (rest != "enter" && rest != "tab" && rest != "backspace")
+                return bad("key takes enter, tab or backspace");
+            step.kind = Step::Kind::Key;
             step.text = rest;
         } else if (word == "escape" && rest.empty()) {
             step.kind = Step::Kind::Escape;
@@ -198,6 +209,19 @@ bool ScriptedLearner::Advance() {
             _world.InputData().EscapePressed();
             next();
             return false;
+        case Kind::Type:
+        case Kind::Key: {
+            // Into the same queue the window's text input fills, seen by the focused field next frame.
+            render::Keyboard& keys = ui::UISystem::Get().Renderer().Keys();
+            if (step.kind == Kind::Type)
+                keys.Type(step.text);
+            else
+                keys.Press(step.text == "enter" ? render::EditKey::Submit
+                           : step.text == "tab" ? render::EditKey::Tab
+                                                : render::EditKey::Backspace);
+            next();
+            return false;
+        }
         case Kind::Screenshot:
             if (_takeScreenshot)
                 _takeScreenshot(step.text);

@@ -26,6 +26,8 @@ namespace cueplay::app {
 //                         (NAME#N: the N-th, from 0, of several of that name)
 //   click-text TEXT       ... of the active label containing TEXT
 //   click-xml X Y         ... at a point of the lesson's picture (854 x 480, origin top-left)
+//   type TEXT             type TEXT into the field that has the keyboard (click it first)
+//   key KEY               press an editing key: enter, tab or backspace
 //   escape                press the back key
 //   screenshot FILE       write the next drawn frame to FILE (PNG; needs a renderer that draws)
 //   quit                  end the run
@@ -33,7 +35,19 @@ namespace cueplay::app {
 class ScriptedLearner {
   public:
     struct Step {
-        enum class Kind { Wait, WaitFor, WaitForText, Click, ClickText, ClickXML, Escape, Screenshot, Quit };
+        enum class Kind {
+            Wait,
+            WaitFor,
+            WaitForText,
+            Click,
+            ClickText,
+            ClickXML,
+            Type,
+            Key,
+            Escape,
+            Screenshot,
+            Quit
+        };
         Kind kind = Kind::Wait;
         std::string text;
         float seconds = 0;

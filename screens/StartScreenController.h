@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/engine/Component.h"
@@ -37,6 +38,10 @@ class StartScreenController : public engine::Component {
     // hosting page's would be (the command line's --module).
     static void SetSuppliedModuleName(const std::string& moduleName);
 
+    // Panels shown over the start screen (the score and certificate screens) take the back key
+    // first: when the handler answers true it has used the key and the start screen stays.
+    void SetBackKeyHandler(std::function<bool()> handler) { _backKeyHandler = std::move(handler); }
+
     void OnInstructionsButtonClick();
     void OnTrainingButtonClick();
     void OnTestingButtonClick();
@@ -68,6 +73,7 @@ class StartScreenController : public engine::Component {
     float _loadingTimer = 0.0f;
     int _moduleStartedSub = 0;
     bool _subscribed = false;
+    std::function<bool()> _backKeyHandler;
 };
 
 }  // namespace cueplay::screens
