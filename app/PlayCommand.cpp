@@ -9,10 +9,7 @@
 #include "app/Command.h"
 #include "app/ScriptedLearner.h"
 #include "content/loading/ContentLoader.h"
-#include "content/loading/ModuleLoader.h"
-#include "core/AppFocusController.h"
 #include "core/ConfigFile.h"
-#include "lms/MobileMoodleCommunicator.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/media/MediaBackend.h"
@@ -23,9 +20,8 @@
 #include "platform/ui/UISystem.h"
 #include "screens/StartScreenController.h"
 #include "screens/scenes/ActivityScene.h"
-#include "screens/scenes/EntryScene.h"
-#include "screens/scenes/InstructionsScene.h"
 #include "screens/scenes/ModuleScene.h"
+#include "screens/scenes/PlayerServices.h"
 
 namespace cueplay::app {
 namespace {
@@ -368,21 +364,11 @@ int RunPlay(const std::vector<std::string>& args) {
     // Headless runs play videos with no audio device; frames are still decoded.
     media::MediaBackend::Current().AudioOutput = !headless;
 
-    // The entry scene is the first: the one a home button goes back to.
-    world.Scenes().Register(screens::ENTRY_SCENE, screens::BuildEntryScene);
-    world.Scenes().Register(screens::MODULE_SCENE, screens::BuildModuleScene);
-    world.Scenes().Register(screens::INSTRUCTIONS_SCENE, screens::BuildInstructionsScene);
-    world.Scenes().Register(screens::ACTIVITY_SCENE, screens::BuildActivityScene);
-    // The services every scene reaches, kept across scene changes. A run against an LMS logs in
-    // through the mobile communicator; a run from a content host alone has none.
-    engine::Object* services = world.CreateObject("Services");
-    world.MarkPersistent(services);
-    services->AddComponent<core::ConfigFile>();
-    services->AddComponent<core::AppFocusController>();
-    auto* content = services->AddComponent<loading::ContentLoader>();
-    services->AddComponent<loading::ModuleLoader>();
-    if (moduleName.empty())
-        services->AddComponent<lms::MobileMoodleCommunicator>();
+    screens::RegisterPlayerScenes(world);
+    // A run against an LMS logs in through the mobile communicator; a run from a content host
+    // alone has none.
+    engine::Object* services = screens::AddPlayerServices(world, moduleName.empty());
+    auto* content = services->GetComponent<loading::ContentLoader>();
     if (!moduleName.empty()) {
         // The module is started by the start screen from a catalogue of just this module.
         content->OfflineInitialize(moduleName, moduleType, moduleRegion);

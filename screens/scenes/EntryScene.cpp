@@ -137,7 +137,7 @@ void BuildCreateContent(engine::World& w, AccountScreen& account) {
     about->SetWrapping(true);
     Object* linkObject = Box(w, "SignupLink", card, {0.5f, 1}, {0, -172}, {FORM_W, 24});
     ui::Button* link = LinkButton(w, linkObject, "", 13);
-    ui::Text* linkLabel = linkObject->GetComponentInChildren<ui::Text>();
+    ui::Text* linkLabel = linkObject->Find("Caption")->GetComponent<ui::Text>();
     ui::Button* open = FlatButton(w, Box(w, "OpenSignupButton", card, {0.5f, 1}, {0, -224}, {FORM_W, 44}),
                                   "Open the sign-up page", 16, palette::ACCENT, Color::White());
     ui::Text* status = Label(Box(w, "SignupStatus", card, {0.5f, 1}, {0, -290}, {FORM_W, 56}), "", 13,
