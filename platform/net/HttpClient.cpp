@@ -3,7 +3,9 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -21,6 +23,13 @@ size_t WriteCallback(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<detail::Transfer*>(user);
     size_t bytes = size * count;
     return transfer->OnData(std::string_view(data, bytes)) ? bytes : 0;
+}
+
+bool IsHttps(const std::string& url) {
+    constexpr std::string_view SCHEME = "https://";
+    return url.size() >= SCHEME.size() &&
+           std::equal(SCHEME.begin(), SCHEME.end(), url.begin(),
+                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
 int ProgressCallback(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t, curl_off_t) {
@@ -65,6 +74,8 @@ struct HttpClient::Impl {
             t.networkError = true;
             if (code == CURLE_WRITE_ERROR && !t.sinkError.empty())
                 t.error = t.sinkError;
+            else if (code == CURLE_UNSUPPORTED_PROTOCOL && t.options.post && IsHttps(t.options.url))
+                t.error = "The site redirected to an address without encryption; the form was not sent there";
             else if (entry.errorBuffer[0] != '\0')
                 t.error = entry.errorBuffer.data();
             else
@@ -111,6 +122,13 @@ HttpClient* HttpClient::Existing() {
     return world ? world->FindService<HttpClient>() : nullptr;
 }
 
+void HttpClient::SetDefaultTimeouts(double connectSeconds, double stallSeconds) {
+    if (connectSeconds > 0)
+        _connectSeconds = connectSeconds;
+    if (stallSeconds > 0)
+        _stallSeconds = stallSeconds;
+}
+
 void HttpClient::Start(const std::shared_ptr<detail::Transfer>& transfer) {
     detail::Transfer& t = *transfer;
     const detail::TransferOptions& o = t.options;
@@ -128,9 +146,12 @@ void HttpClient::Start(const std::shared_ptr<detail::Transfer>& transfer) {
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "cueplay/" CUEPLAY_VERSION);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(o.connectSeconds * 1000));
+    double connectSeconds = o.connectSeconds > 0 ? o.connectSeconds : _connectSeconds;
+    double stallSeconds = o.stallSeconds > 0 ? o.stallSeconds : _stallSeconds;
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, static_cast<long>(connectSeconds * 1000)));
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(o.stallSeconds + 0.5)));
+    // libcurl counts the stall in whole seconds.
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(stallSeconds + 0.5)));
     if (o.acceptCompressed)
         curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     if (o.failOnHttpError)
@@ -141,6 +162,13 @@ void HttpClient::Start(const std::shared_ptr<detail::Transfer>& transfer) {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(o.postBody.size()));
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, o.postBody.c_str());
+        // A form posted to an address that redirects (http to https, a missing "www.") must reach
+        // the new address as the same POST with its body. Turned into a GET, as browsers do on 301,
+        // 302 and 303, it arrives without its parameters, and Moodle answers "missingparam".
+        curl_easy_setopt(easy, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
+        // A form sent over TLS carries a password or a token: no redirect may send it on in the clear.
+        if (IsHttps(o.url))
+            curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
         if (!o.contentType.empty())
             entry.headers = curl_slist_append(entry.headers, ("Content-Type: " + o.contentType).c_str());
     }
