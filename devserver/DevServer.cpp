@@ -1,6 +1,10 @@
 #include "devserver/DevServer.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -73,6 +77,24 @@ void SetText(httplib::Response& res, int status, const std::string& text) {
     res.set_content(text + "\n", "text/plain; charset=utf-8");
 }
 
+// A port that was free a moment ago and is closed again: connecting to it is refused.
+int FreePort(const std::string& address) {
+    int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (sock < 0)
+        return 9;  // discard: nobody listens there either
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    if (::inet_pton(AF_INET, address.c_str(), &addr.sin_addr) != 1)
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof addr;
+    int port = 9;
+    if (::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &length) == 0)
+        port = ntohs(addr.sin_port);
+    ::close(sock);
+    return port;
+}
+
 std::string HostPart(const std::string& address) {
     return address.find(':') != std::string::npos ? "[" + address + "]" : address;
 }
@@ -91,6 +113,7 @@ struct DevServer::Impl {
     httplib::Server http;
     std::thread thread;
     std::atomic<int> port{0};
+    int deadPort = 0;  // a port nobody listens on, for refused connections
     bool opened = false;
     bool started = false;  // once: a restart keeps the content root and the journal file
 
@@ -104,6 +127,12 @@ struct DevServer::Impl {
 bool DevServer::Impl::AnswerBadly(const Fault& fault, const httplib::Request& req, httplib::Response& res,
                                   bool isToken, JournalEntry& entry) {
     switch (fault.Type) {
+        case Fault::Kind::Refuse:
+            res.status = fault.Status;
+            res.set_header("Location", "http://" + HostPart(options.BindAddress) + ":" +
+                                           std::to_string(deadPort) + req.target);
+            res.set_content("Moved\n", "text/plain");
+            return true;
         case Fault::Kind::Stall:
             faults.Stall();
             return false;
@@ -348,6 +377,8 @@ bool DevServer::Start(std::string& error) {
     }
     impl.port = port;
     impl.started = true;
+    if (impl.deadPort == 0)
+        impl.deadPort = FreePort(impl.options.BindAddress);
     impl.faults.Reopen();
     impl.api.SetSiteUrl("http://" + HostPart(impl.options.BindAddress) + ":" + std::to_string(port));
     impl.thread = std::thread([&impl] { impl.http.listen_after_bind(); });

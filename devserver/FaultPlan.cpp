@@ -4,6 +4,8 @@ namespace cueplay::devserver {
 
 const char* Fault::Name(Kind kind) {
     switch (kind) {
+        case Kind::Refuse:
+            return "refused connection";
         case Kind::Stall:
             return "stall";
         case Kind::HttpError:

@@ -12,9 +12,10 @@
 namespace cueplay::devserver {
 
 // One way of answering badly, as broken sites, the proxies in front of them and poor networks do.
-// A refused connection is not among them: stopping the server gives the real thing.
 struct Fault {
     enum class Kind {
+        Refuse,       // the request reaches a port nobody listens on (a 307 there, which a client
+                      // follows into a refused connection; stopping the server refuses them all)
         Stall,        // accept the request and say nothing until the fault is cleared
         HttpError,    // an error page with `Status`
         MoodleError,  // Moodle's error answer with `ErrorCode`, in HTTP 200 as Moodle sends it
@@ -28,6 +29,7 @@ struct Fault {
     std::string ErrorCode;
     int Times = -1;  // how many matching requests it spoils; -1: every one until cleared
 
+    static Fault Refuse() { return {Kind::Refuse, 307, {}, -1}; }
     static Fault Stall() { return {Kind::Stall, 0, {}, -1}; }
     static Fault Http(int status) { return {Kind::HttpError, status, {}, -1}; }
     static Fault Moodle(std::string errorCode) { return {Kind::MoodleError, 200, std::move(errorCode), -1}; }

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,12 +35,15 @@ bool IsHttps(const std::string& url) {
                       [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
-int ProgressCallback(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t, curl_off_t) {
+int ProgressCallback(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t, curl_off_t ulNow) {
     auto* transfer = static_cast<detail::Transfer*>(user);
     transfer->bytesTotal = static_cast<double>(dlTotal);
     transfer->bytesNow = static_cast<double>(dlNow);
+    transfer->bytesSent = static_cast<double>(ulNow);
     return 0;
 }
+
+using Clock = std::chrono::steady_clock;
 
 }  // namespace
 
@@ -46,6 +52,10 @@ struct HttpClient::Impl {
         std::shared_ptr<detail::Transfer> transfer;
         curl_slist* headers = nullptr;
         std::vector<char> errorBuffer = std::vector<char>(CURL_ERROR_SIZE, '\0');
+        // The stall watch: when a byte last moved either way, and the limit.
+        double bytesMoved = 0.0;
+        Clock::time_point lastMove = Clock::now();
+        double stallSeconds = 0.0;
     };
 
     CURLM* multi = nullptr;
@@ -149,9 +159,11 @@ void HttpClient::Start(const std::shared_ptr<detail::Transfer>& transfer) {
     double connectSeconds = o.connectSeconds > 0 ? o.connectSeconds : _connectSeconds;
     double stallSeconds = o.stallSeconds > 0 ? o.stallSeconds : _stallSeconds;
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, static_cast<long>(connectSeconds * 1000)));
+    // The stall is watched here, to the frame (libcurl counts it in whole seconds, and only once
+    // the request is sent); libcurl's own watch stays as a backstop.
+    entry.stallSeconds = stallSeconds;
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    // libcurl counts the stall in whole seconds.
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(stallSeconds + 0.5)));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::ceil(stallSeconds)) + 1);
     if (o.acceptCompressed)
         curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     if (o.failOnHttpError)
@@ -219,6 +231,25 @@ void HttpClient::Poll() {
     while (CURLMsg* msg = curl_multi_info_read(_impl->multi, &left)) {
         if (msg->msg == CURLMSG_DONE)
             _impl->Finish(msg->easy_handle, msg->data.result);
+    }
+    // A server that takes the request and then sends nothing (or stops halfway) must not hold a
+    // routine for ever; a slow one that keeps sending goes on.
+    Clock::time_point now = Clock::now();
+    std::vector<std::shared_ptr<detail::Transfer>> stalled;
+    for (auto& [easy, entry] : _impl->running) {
+        double moved = entry.transfer->bytesNow + entry.transfer->bytesSent;
+        if (moved != entry.bytesMoved) {
+            entry.bytesMoved = moved;
+            entry.lastMove = now;
+        } else if (std::chrono::duration<double>(now - entry.lastMove).count() >= entry.stallSeconds) {
+            stalled.push_back(entry.transfer);
+        }
+    }
+    for (const auto& transfer : stalled) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g",
+                      _impl->running.at(static_cast<CURL*>(transfer->handle)).stallSeconds);
+        Cancel(*transfer, std::string("Timed out: the server sent nothing for ") + seconds + " s");
     }
 }
 

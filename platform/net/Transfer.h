@@ -37,6 +37,7 @@ class Transfer {
     std::string error;
     double bytesNow = 0.0;
     double bytesTotal = 0.0;  // 0 while the size is unknown
+    double bytesSent = 0.0;   // of the request body
 
     // Returns false to abort the transfer; set `sinkError` to say why.
     virtual bool OnData(std::string_view bytes) = 0;

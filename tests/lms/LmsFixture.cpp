@@ -22,7 +22,10 @@ const char* const SEED = R"json({
                  "scoes": [{"identifier": "ITEM-1", "title": "Valve SCO", "launch": "index.html"}]},
                 {"name": "Pump Module",
                  "scoes": [{"identifier": "ITEM-2", "title": "Pump SCO", "launch": "start.html"}]}]},
-    {"shortname": "EMPTY", "fullname": "Course Without Modules", "users": ["lonely"], "scorms": []}
+    {"shortname": "EMPTY", "fullname": "Course Without Modules", "users": ["lonely"], "scorms": []},
+    {"shortname": "PUMPEN", "fullname": "Pumpenkurs", "users": ["student1"],
+     "scorms": [{"name": "Überprüfung der Pumpe",
+                 "scoes": [{"identifier": "ITEM-3", "title": "Prüfung", "launch": "content/index.html"}]}]}
   ]
 })json";
 
@@ -59,19 +62,20 @@ void LmsTest::StartServer() {
     ASSERT_TRUE(_server->Start(error)) << error;
 }
 
-void LmsTest::StartPlayer(bool certsEnabled, const std::string& courseName) {
+void LmsTest::StartPlayer(bool certsEnabled, const std::string& courseName, const std::string& moodleUrl) {
     _player.reset();
-    cueplay::testing::TempDataFolders::Write(
-        _folders.ReadOnly() / core::ConfigFile::FILE_NAME,
-        "moodle-url: " + _server->BaseUrl() + "\ncourse-name: " + courseName +
-            "\ncerts-enabled: " + (certsEnabled ? "true" : "false") + "\n");
+    const std::string site = moodleUrl.empty() ? _server->BaseUrl() : moodleUrl;
+    cueplay::testing::TempDataFolders::Write(_folders.ReadOnly() / core::ConfigFile::FILE_NAME,
+                                             "moodle-url: " + site + "\ncourse-name: " + courseName +
+                                                 "\ncerts-enabled: " + (certsEnabled ? "true" : "false") +
+                                                 "\n");
     _player = std::make_unique<cueplay::testing::TestWorld>();
     auto& world = _player->World();
     auto* config = world.CreateObject("Config")->AddComponent<core::ConfigFile>();
     _comm = world.CreateObject("Moodle")->AddComponent<MobileMoodleCommunicator>();
     _player->Step();
     ASSERT_TRUE(config->IsLoaded());
-    ASSERT_EQ(_comm->Domain(), _server->BaseUrl());
+    ASSERT_EQ(_comm->Domain(), site);
 }
 
 void LmsTest::Run(engine::Routine routine) {

@@ -17,6 +17,7 @@ namespace cueplay::lms::testing {
 // Course "OTHER" comes first and mentions LOOPSCORM in its summary; LOOPSCORM holds the module
 // "Valve Basics" (organisation row, then the index.html SCO) and "Pump Module", whose only SCO
 // launches another file. "outsider" is enrolled nowhere, "lonely" only in a course without SCORM.
+// "PUMPEN" holds "Überprüfung der Pumpe", a package that launches "content/index.html".
 extern const char* const SEED;
 inline constexpr const char* PASSWORD = "Pa55 w/rd+&=%ü";  // characters a form must encode
 inline constexpr const char* OTHER_PASSWORD = "second-learner-pw";
@@ -32,7 +33,9 @@ class LmsTest : public ::testing::Test {
     void TearDown() override;
 
     void StartServer();
-    void StartPlayer(bool certsEnabled = false, const std::string& courseName = COURSE);
+    // `moodleUrl` empty: the stand-in's address.
+    void StartPlayer(bool certsEnabled = false, const std::string& courseName = COURSE,
+                     const std::string& moodleUrl = {});
     void StopPlayer() { _player.reset(); }
 
     MobileMoodleCommunicator& Comm() { return *_comm; }
