@@ -79,6 +79,15 @@ void ConfigFile::ReadKVP(std::string_view line, std::string& key, std::string& v
     value = Trim(line.substr(colon + 1));
 }
 
+bool ConfigFile::IsKnownKey(std::string_view key) {
+    for (const char* known : {"content-host-url", "moodle-url", "signup-url", "course-name", "certs-enabled",
+                              "instructions-enabled"}) {
+        if (key == known)
+            return true;
+    }
+    return false;
+}
+
 std::string ConfigFile::FixUrl(const std::string& key, const std::string& value) const {
     // An empty URL stays empty rather than becoming "/", which would read as a valid relative
     // address; whoever needs the setting then sees that it is missing.
@@ -152,8 +161,22 @@ engine::Routine ConfigFile::DownloadRoutine(std::string url) {
         _loadError = "Could not download the settings (" + std::string(FILE_NAME) + "): " + request.Error();
         co_return;
     }
+    // Nor is a page that names no setting at all (a portal's or a proxy's, sent as a success).
+    std::vector<std::string> lines = SplitLines(request.Response());
+    bool namesASetting = false;
+    for (const std::string& line : lines) {
+        std::string key, value;
+        ReadKVP(line, key, value);
+        namesASetting = namesASetting || IsKnownKey(key);
+    }
+    if (!namesASetting) {
+        engine::Log::Error("Error downloading config file: the answer names no setting");
+        _loadError = "Could not download the settings (" + std::string(FILE_NAME) +
+                     "): the answer is not a settings file";
+        co_return;
+    }
     engine::Log::Info("Config download complete.");
-    for (const std::string& line : SplitLines(request.Response()))
+    for (const std::string& line : lines)
         ParseLine(line);
     FinishLoading();
 }

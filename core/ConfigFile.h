@@ -58,6 +58,9 @@ class ConfigFile : public engine::SingleInstance<ConfigFile> {
     // last character, gives an empty key and value.
     static void ReadKVP(std::string_view line, std::string& key, std::string& value);
 
+    // One of the six keys of the file (exact letter case).
+    static bool IsKnownKey(std::string_view key);
+
     // Applies one line of the file (also used by the readers below).
     void ParseLine(std::string_view line);
 

@@ -283,8 +283,11 @@ void DevServer::Impl::ServeContent(const httplib::Request& req, httplib::Respons
         res.set_content("", ContentHost::MimeType(file));
         return;
     }
-    // A cut body promises the whole length and ends halfway.
-    std::uint64_t available = cut ? length / 2 : length;
+    // A cut body promises the whole length and ends halfway through the file, wherever the range
+    // starts, as a file that is broken on the server does: asking again for the rest gets nothing.
+    std::uint64_t available = length;
+    if (cut)
+        available = first >= size / 2 ? 0 : std::min(length, size / 2 - first);
     res.set_content_provider(
         static_cast<size_t>(length), ContentHost::MimeType(file),
         [stream, first, available](size_t offset, size_t want, httplib::DataSink& sink) {

@@ -107,6 +107,11 @@ engine::Routine MoodleCommunicator::LoginRoutine(std::string username, std::stri
         OnLoginFailed("Config file not loaded. Cannot log in.");
         co_return;
     }
+    // Without the site's address every request would fail as if the network were down.
+    if (_domain.empty() && config->MoodleURL.empty()) {
+        OnLoginFailed("The settings name no Moodle site (moodle-url). Cannot log in.");
+        co_return;
+    }
     if (!_username.empty() && username != _username) {
         OnLoginFailed("Duplicate login attempt.");
         co_return;
