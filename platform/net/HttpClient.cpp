@@ -235,20 +235,20 @@ void HttpClient::Poll() {
     // A server that takes the request and then sends nothing (or stops halfway) must not hold a
     // routine for ever; a slow one that keeps sending goes on.
     Clock::time_point now = Clock::now();
-    std::vector<std::shared_ptr<detail::Transfer>> stalled;
+    std::vector<std::pair<std::shared_ptr<detail::Transfer>, double>> stalled;
     for (auto& [easy, entry] : _impl->running) {
         double moved = entry.transfer->bytesNow + entry.transfer->bytesSent;
         if (moved != entry.bytesMoved) {
             entry.bytesMoved = moved;
             entry.lastMove = now;
         } else if (std::chrono::duration<double>(now - entry.lastMove).count() >= entry.stallSeconds) {
-            stalled.push_back(entry.transfer);
+            stalled.emplace_back(entry.transfer, entry.stallSeconds);
         }
     }
-    for (const auto& transfer : stalled) {
+    // Cancel finds each transfer afresh, so one that is gone meanwhile is left alone.
+    for (const auto& [transfer, limit] : stalled) {
         char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%g",
-                      _impl->running.at(static_cast<CURL*>(transfer->handle)).stallSeconds);
+        std::snprintf(seconds, sizeof seconds, "%g", limit);
         Cancel(*transfer, std::string("Timed out: the server sent nothing for ") + seconds + " s");
     }
 }
