@@ -14,7 +14,6 @@ namespace {
 
 using devserver::Fault;
 using engine::LogLevel;
-using scoring::AttemptData;
 using scoring::SuspendData;
 
 constexpr double STALL_SECONDS = 0.3;
@@ -56,24 +55,6 @@ class LmsFaultTest : public LmsTest {
         Server().Misbehave(target, m.fault);
     }
 };
-
-AttemptData Attempt(int correct) {
-    AttemptData attempt(10);
-    for (int i = 0; i < 10; ++i)
-        attempt.RegisterResponse(i < correct, i, false);
-    return attempt;
-}
-
-// The score manager's part after a test run: the attempt becomes the last (and best) one, then the
-// score and the suspend data are written.
-void FinishAttempt(int correct) {
-    SuspendData& data = *SuspendData::Instance();
-    data.NumAttempts += 1;
-    data.LastAttempt = std::make_shared<AttemptData>(Attempt(correct));
-    data.BestAttempt = data.LastAttempt;
-    MoodleCommunicator::Instance()->RegisterScore(*data.LastAttempt);
-    MoodleCommunicator::Instance()->WriteSuspendData();
-}
 
 TEST_F(LmsFaultTest, TokenRequest) {
     const char* expected[FAULT_COUNT] = {NETWORK, NETWORK,    HTTP_500, "Invalid username or password.",
@@ -185,16 +166,9 @@ TEST_F(LmsFaultTest, TrackWrites) {
         Run(Comm().InitCourseRoutine(MODULE));
         WaitForOutbox();
         EXPECT_EQ(Comm().PendingResults(), 0u);
-        std::string storedScore, storedSuspendData;
-        for (const auto& track : StoredTracks()) {
-            if (track.Element == "cmi.core.score.raw")
-                storedScore = track.Value;
-            if (track.Element == "cmi.suspend_data")
-                storedSuspendData = track.Value;
-        }
         if (!refusedForGood) {
-            EXPECT_EQ(storedScore, std::to_string((i + 1) * 10));
-            EXPECT_EQ(storedSuspendData, suspendData);
+            EXPECT_EQ(TrackValue(StoredTracks(), "cmi.core.score.raw"), std::to_string((i + 1) * 10));
+            EXPECT_EQ(TrackValue(StoredTracks(), "cmi.suspend_data"), suspendData);
         }
     }
     auto rejected = Comm().Rejected().Read();

@@ -2,6 +2,7 @@
 
 #include "core/ConfigFile.h"
 #include "devserver/Seed.h"
+#include "scoring/SuspendData.h"
 
 namespace cueplay::lms::testing {
 
@@ -97,6 +98,33 @@ void LmsTest::LoginAndInit(const std::string& module) {
 
 void LmsTest::WaitForOutbox() {
     ASSERT_TRUE(cueplay::testing::StepUntilAnswered(*_player, [&] { return !_comm->IsSending(); }));
+}
+
+scoring::AttemptData LmsTest::Attempt(int correct, int total) {
+    scoring::AttemptData attempt(total);
+    for (int i = 0; i < total; ++i)
+        attempt.RegisterResponse(i < correct, i, false);
+    return attempt;
+}
+
+void LmsTest::FinishAttempt(const scoring::AttemptData& attempt) {
+    scoring::SuspendData& data = *scoring::SuspendData::Instance();
+    data.NumAttempts += 1;
+    data.LastAttempt = std::make_shared<scoring::AttemptData>(attempt);
+    scoring::AttemptData scored = attempt;
+    if (!data.BestAttempt || scored.GetScore() > data.BestAttempt->GetScore())
+        data.BestAttempt = data.LastAttempt;
+    MoodleCommunicator::Instance()->RegisterScore(attempt);
+    MoodleCommunicator::Instance()->WriteSuspendData();
+}
+
+std::string LmsTest::TrackValue(const std::vector<devserver::TrackRecord>& tracks,
+                                const std::string& element) {
+    for (const auto& track : tracks) {
+        if (track.Element == element)
+            return track.Value;
+    }
+    return "<none>";
 }
 
 std::vector<devserver::JournalEntry> LmsTest::Calls(const std::string& function) const {

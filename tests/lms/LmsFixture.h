@@ -9,6 +9,7 @@
 #include "devserver/DevServer.h"
 #include "lms/MobileMoodleCommunicator.h"
 #include "platform/engine/Log.h"
+#include "scoring/AttemptData.h"
 #include "tests/core/CoreTestSupport.h"
 #include "tests/support/TestWorld.h"
 
@@ -48,6 +49,16 @@ class LmsTest : public ::testing::Test {
     void LoginAndInit(const std::string& module = MODULE);
     // Steps until nothing is being sent.
     void WaitForOutbox();
+
+    // An attempt with `correct` of `total` answers right.
+    static scoring::AttemptData Attempt(int correct, int total = 10);
+    // Records an attempt the way the score manager does (the new last one, and the best when it is
+    // better), then reports the score and writes the suspend data.
+    static void FinishAttempt(const scoring::AttemptData& attempt);
+    static void FinishAttempt(int correct) { FinishAttempt(Attempt(correct)); }
+    // The value the server holds for `element`, or "<none>".
+    static std::string TrackValue(const std::vector<devserver::TrackRecord>& tracks,
+                                  const std::string& element);
 
     std::vector<devserver::JournalEntry> Calls(const std::string& function) const;
     // The tracks the server holds for student1 on the module's SCO.

@@ -14,28 +14,7 @@ namespace {
 
 using devserver::Fault;
 using engine::LogLevel;
-using scoring::AttemptData;
 using scoring::SuspendData;
-
-void FinishAttempt(int correct) {
-    SuspendData& data = *SuspendData::Instance();
-    AttemptData attempt(10);
-    for (int i = 0; i < 10; ++i)
-        attempt.RegisterResponse(i < correct, i, false);
-    data.NumAttempts += 1;
-    data.LastAttempt = std::make_shared<AttemptData>(attempt);
-    data.BestAttempt = data.LastAttempt;
-    MoodleCommunicator::Instance()->RegisterScore(attempt);
-    MoodleCommunicator::Instance()->WriteSuspendData();
-}
-
-std::string StoredValue(const std::vector<devserver::TrackRecord>& tracks, const std::string& element) {
-    for (const auto& track : tracks) {
-        if (track.Element == element)
-            return track.Value;
-    }
-    return "<none>";
-}
 
 // The site refuses the first of two writes once. A refusal for good moves it aside and the write
 // behind it goes through; anything that may pass keeps both waiting, in order.
@@ -65,17 +44,17 @@ TEST_F(LmsTest, ARefusedResultIsKeptAsideAndTheQueueGoesOn) {
         {"HTTP 404 from a proxy", Fault::Http(404), false},
     };
     size_t rejected = 0;
-    int correct = 0;
+    int correct = 0;  // of 20: every attempt better than the last, so every score is reported
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Server().Misbehave("mod_scorm_insert_scorm_tracks", c.fault.Once());
         Player().Logs().Clear();
-        FinishAttempt(++correct % 11);
+        FinishAttempt(Attempt(++correct, 20));
         WaitForOutbox();
         if (c.forGood) {
             ++rejected;
             EXPECT_EQ(Comm().PendingResults(), 0u);
-            EXPECT_EQ(StoredValue(StoredTracks(), "cmi.suspend_data"), SuspendData::Serialize());
+            EXPECT_EQ(TrackValue(StoredTracks(), "cmi.suspend_data"), SuspendData::Serialize());
             EXPECT_TRUE(Player().Logs().Contains(
                 LogLevel::Error,
                 "The site refused a score result of student1 for good (" + c.fault.ErrorCode));
@@ -87,7 +66,7 @@ TEST_F(LmsTest, ARefusedResultIsKeptAsideAndTheQueueGoesOn) {
             Run(Comm().InitCourseRoutine(MODULE));  // the next successful request sends them
             WaitForOutbox();
             EXPECT_EQ(Comm().PendingResults(), 0u);
-            EXPECT_EQ(StoredValue(StoredTracks(), "cmi.core.score.raw"), std::to_string(correct % 11 * 10));
+            EXPECT_EQ(TrackValue(StoredTracks(), "cmi.core.score.raw"), std::to_string(correct * 5));
         }
         EXPECT_EQ(Comm().Rejected().Read().size(), rejected);
         EXPECT_EQ(notices, static_cast<int>(rejected));
@@ -104,7 +83,7 @@ TEST_F(LmsTest, ARefusedResultIsKeptAsideAndTheQueueGoesOn) {
     EXPECT_EQ(kept[0].ErrorCode, "cannotfindsco");
     EXPECT_EQ(kept[0].Message, "Could not find SCO");
     EXPECT_EQ(kept[0].Entry.Type, OutboxEntry::Kind::Score);
-    EXPECT_EQ(kept[0].Entry.Parameters[3].second, "10");  // the first attempt's score
+    EXPECT_EQ(kept[0].Entry.Parameters[3].second, "5");  // the first attempt's score
     EXPECT_GT(kept[0].Time, 0);
     EXPECT_EQ(kept[4].ErrorCode, "invalidparameter");
     EXPECT_EQ(Comm().ResultNotice(), "");
@@ -142,7 +121,7 @@ TEST_F(LmsTest, ASiteBehindARedirectGetsEveryCall) {
         FinishAttempt(8);
         WaitForOutbox();
         EXPECT_EQ(Comm().PendingResults(), 0u);
-        EXPECT_EQ(StoredValue(StoredTracks(), "cmi.core.score.raw"), "80");
+        EXPECT_EQ(TrackValue(StoredTracks(), "cmi.core.score.raw"), "80");
         Run(Comm().CheckCertificateValidityRoutine());
         EXPECT_EQ(Comm().ErrorString(), "");
         EXPECT_FALSE(front.Journal().Entries().empty());
