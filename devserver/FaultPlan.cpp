@@ -28,12 +28,12 @@ void FaultPlan::Add(std::string target, Fault fault) {
 }
 
 void FaultPlan::Clear() {
-    {
-        std::lock_guard lock(_mutex);
-        _rules.clear();
-        ++_generation;
-    }
+    std::unique_lock lock(_mutex);
+    _rules.clear();
+    ++_generation;
     _released.notify_all();
+    // Once cleared, no request counts as held any more.
+    _released.wait_for(lock, std::chrono::seconds(5), [&] { return _stalled == 0; });
 }
 
 void FaultPlan::Release() {
@@ -75,6 +75,7 @@ void FaultPlan::Stall() {
     ++_stalled;
     _released.wait_for(lock, STALL_LIMIT, [&] { return _generation != generation; });
     --_stalled;
+    _released.notify_all();
 }
 
 int FaultPlan::Stalled() const {

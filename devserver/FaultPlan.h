@@ -56,7 +56,7 @@ class FaultPlan {
     // `target`: a web-service function name, or a path ("/login/token.php", a content file); a
     // path ending in "/" covers everything below it.
     void Add(std::string target, Fault fault);
-    // Serves everything normally again and lets stalled requests go.
+    // Serves everything normally again and lets stalled requests go (returning once they have).
     void Clear();
     // Lets stalled requests go and holds no more until Reopen (the server is stopping), without
     // clearing the plan.

@@ -52,7 +52,8 @@ struct HttpClient::Impl {
         std::shared_ptr<detail::Transfer> transfer;
         curl_slist* headers = nullptr;
         std::vector<char> errorBuffer = std::vector<char>(CURL_ERROR_SIZE, '\0');
-        // The stall watch: when a byte last moved either way, and the limit.
+        // The stall watch: when a byte last moved either way, and the transfer's own limit (0:
+        // the client's default at the time).
         double bytesMoved = 0.0;
         Clock::time_point lastMove = Clock::now();
         double stallSeconds = 0.0;
@@ -159,9 +160,9 @@ void HttpClient::Start(const std::shared_ptr<detail::Transfer>& transfer) {
     double connectSeconds = o.connectSeconds > 0 ? o.connectSeconds : _connectSeconds;
     double stallSeconds = o.stallSeconds > 0 ? o.stallSeconds : _stallSeconds;
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, static_cast<long>(connectSeconds * 1000)));
-    // The stall is watched here, to the frame (libcurl counts it in whole seconds, and only once
-    // the request is sent); libcurl's own watch stays as a backstop.
-    entry.stallSeconds = stallSeconds;
+    // The stall is watched in Poll, to the frame (libcurl counts it in whole seconds, and only
+    // once the request is sent); libcurl's own watch of the limit in force now stays as a backstop.
+    entry.stallSeconds = o.stallSeconds;
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::ceil(stallSeconds)) + 1);
     if (o.acceptCompressed)
@@ -241,9 +242,11 @@ void HttpClient::Poll() {
         if (moved != entry.bytesMoved) {
             entry.bytesMoved = moved;
             entry.lastMove = now;
-        } else if (std::chrono::duration<double>(now - entry.lastMove).count() >= entry.stallSeconds) {
-            stalled.emplace_back(entry.transfer, entry.stallSeconds);
+            continue;
         }
+        double limit = entry.stallSeconds > 0 ? entry.stallSeconds : _stallSeconds;
+        if (std::chrono::duration<double>(now - entry.lastMove).count() >= limit)
+            stalled.emplace_back(entry.transfer, limit);
     }
     // Cancel finds each transfer afresh, so one that is gone meanwhile is left alone.
     for (const auto& [transfer, limit] : stalled) {

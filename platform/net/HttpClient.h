@@ -26,8 +26,10 @@ class HttpClient {
     // The current world's client if one was ever created (so tearing down never creates one).
     static HttpClient* Existing();
 
-    // Time-outs of the transfers that set none of their own: to connect, and without a single byte
-    // moving. The defaults suit a phone on a poor network; a tool or a test may shorten them.
+    // Time-outs of the transfers that set none of their own: to connect (taken when a transfer
+    // starts), and without a single byte moving (watched against the value in force, so a change
+    // reaches running transfers too). The defaults suit a phone on a poor network; a tool or a
+    // test may shorten them.
     static constexpr double DEFAULT_CONNECT_SECONDS = 15.0;
     static constexpr double DEFAULT_STALL_SECONDS = 30.0;
     void SetDefaultTimeouts(double connectSeconds, double stallSeconds);

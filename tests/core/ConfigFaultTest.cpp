@@ -53,7 +53,9 @@ TEST(ConfigFaultTest, SettingsDownload) {
         server.BehaveAgain();
         server.Misbehave("/data/config.txt", row.fault);
         TestWorld tw;
-        net::HttpClient::Instance()->SetDefaultTimeouts(2.0, 0.3);
+        // A stall must not hold the suite for the real half minute.
+        if (row.fault.Type == Fault::Kind::Stall)
+            net::HttpClient::Instance()->SetDefaultTimeouts(2.0, 0.3);
         ConfigFile* config = tw.World().CreateObject("Config")->AddComponent<ConfigFile>();
         ASSERT_TRUE(
             StepUntilAnswered(tw, [&] { return config->IsLoaded() || !config->LoadError().empty(); }));

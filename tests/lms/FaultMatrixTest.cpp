@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "platform/net/HttpClient.h"
 #include "scoring/AttemptData.h"
 #include "scoring/SuspendData.h"
 #include "tests/lms/LmsFixture.h"
@@ -43,13 +42,10 @@ class LmsFaultTest : public LmsTest {
   protected:
     void SetUp() override {
         LmsTest::SetUp();
-        Restart();
+        // A stall must not hold the suite for the real half minute.
+        _stallLimit = STALL_SECONDS;
     }
-    // A stall must not hold the suite for the real half minute.
-    void Restart(bool certs = false) {
-        StartPlayer(certs);
-        net::HttpClient::Instance()->SetDefaultTimeouts(2.0, STALL_SECONDS);
-    }
+    void Restart(bool certs = false) { StartPlayer(certs); }
     void Spoil(const std::string& target, const Misbehaviour& m) {
         Server().BehaveAgain();
         Server().Misbehave(target, m.fault);

@@ -2,6 +2,7 @@
 
 #include "core/ConfigFile.h"
 #include "devserver/Seed.h"
+#include "platform/net/HttpClient.h"
 #include "scoring/SuspendData.h"
 
 namespace cueplay::lms::testing {
@@ -79,9 +80,21 @@ void LmsTest::StartPlayer(bool certsEnabled, const std::string& courseName, cons
     ASSERT_EQ(_comm->Domain(), site);
 }
 
+bool LmsTest::StepUntil(const std::function<bool()>& done) {
+    net::HttpClient* client = net::HttpClient::Instance();
+    bool answered = cueplay::testing::StepUntilAnswered(*_player, [&] {
+        if (_stallLimit > 0 && _server->StalledRequests() > 0)
+            client->SetDefaultTimeouts(0, _stallLimit);
+        return done();
+    });
+    client->SetDefaultTimeouts(net::HttpClient::DEFAULT_CONNECT_SECONDS,
+                               net::HttpClient::DEFAULT_STALL_SECONDS);
+    return answered;
+}
+
 void LmsTest::Run(engine::Routine routine) {
     engine::RoutineHandle handle = _comm->StartRoutine(std::move(routine));
-    ASSERT_TRUE(cueplay::testing::StepUntilAnswered(*_player, [&] { return handle.IsDone(); }));
+    ASSERT_TRUE(StepUntil([&] { return handle.IsDone(); }));
 }
 
 void LmsTest::Login(const std::string& username, const std::string& password) {
@@ -97,7 +110,7 @@ void LmsTest::LoginAndInit(const std::string& module) {
 }
 
 void LmsTest::WaitForOutbox() {
-    ASSERT_TRUE(cueplay::testing::StepUntilAnswered(*_player, [&] { return !_comm->IsSending(); }));
+    ASSERT_TRUE(StepUntil([&] { return !_comm->IsSending(); }));
 }
 
 scoring::AttemptData LmsTest::Attempt(int correct, int total) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,12 @@ class LmsTest : public ::testing::Test {
     // The base parameters of a REST call of `function` with the token the call carried, then `own`.
     static devserver::ParamList RestParams(const devserver::JournalEntry& entry, const std::string& function,
                                            const devserver::ParamList& own);
+
+    // Steps until `done` holds. With `_stallLimit` set, a request the stand-in holds (a stall
+    // fault) is given up after that long instead of the real half minute; nothing before it is
+    // hurried, so a slow answer (the password hashing of a token request) is not taken for one.
+    bool StepUntil(const std::function<bool()>& done);
+    double _stallLimit = 0;
 
     engine::LogCapture _allLogs;  // the whole test, across restarts of the player
     cueplay::testing::TempDataFolders _folders;

@@ -52,8 +52,10 @@ TEST(VideoFaultTest, StreamedVideo) {
 
         cueplay::testing::TestWorld tw;
         media::MediaBackend::Current().AudioOutput = false;
-        // A stall must not hold the suite for the real twenty seconds.
-        media::MediaBackend::Current().NetworkTimeoutSeconds = 1.0;
+        // A stall must not hold the suite for the real twenty seconds; the other rows keep it, so
+        // a busy machine cannot turn a slow moment into a failure.
+        bool stops = row.fault.Type == Fault::Kind::Stall || row.fault.Type == Fault::Kind::Truncate;
+        media::MediaBackend::Current().NetworkTimeoutSeconds = stops ? 1.0 : 20.0;
         auto& w = tw.World();
         engine::Object* holder = w.CreateObject("LoadingScreen");
         engine::Object* overlay = w.CreateObject("Overlay", holder);

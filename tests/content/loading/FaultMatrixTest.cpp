@@ -38,8 +38,12 @@ class ContentFaultTest : public LoaderTest {
         initialized.clear();
         downloaded.clear();
         StartWorld(HostKind::Http, host);
-        // A stall must not hold the suite for the real half minute.
-        net::HttpClient::Instance()->SetDefaultTimeouts(2.0, STALL_SECONDS);
+    }
+    // A stall must not hold the suite for the real half minute; only the request the row spoils
+    // is hurried.
+    static void HurryStall(const Row& row) {
+        if (row.fault.Type == Fault::Kind::Stall)
+            net::HttpClient::Instance()->SetDefaultTimeouts(2.0, STALL_SECONDS);
     }
     static void ExpectError(const Row& row, const ContentLoadArgs& args) {
         EXPECT_EQ(args.Success, row.error.empty());
@@ -65,6 +69,7 @@ TEST_F(ContentFaultTest, Catalogue) {
         SCOPED_TRACE(row.what);
         Restart();
         server->Misbehave("/assetbundles/bundles_data.xml", row.fault);
+        HurryStall(row);
         ASSERT_TRUE(Initialize(std::nullopt));
         ExpectError(row, initialized.back());
         EXPECT_EQ(loader->IsReady(), row.error.empty());
@@ -92,6 +97,7 @@ TEST_F(ContentFaultTest, BundleDownload) {
         ASSERT_TRUE(Initialize(std::nullopt));
         const ModuleProfile pump = *Profile("pump");
         server->Misbehave("/assetbundles/pump", row.fault);
+        HurryStall(row);
         ASSERT_TRUE(Load(pump));
         ExpectError(row, downloaded.back());
         EXPECT_EQ(downloaded.back().Profile, pump);
