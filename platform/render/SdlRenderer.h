@@ -44,6 +44,7 @@ class SdlRenderer final : public Renderer {
     void DrawTriangles(const Texture* texture, std::span<const Vertex> vertices,
                        std::span<const int> indices) override;
     void DrawText(const TextDraw& text) override;
+    void SetClip(std::optional<engine::Rect> clip) override;
     void EndFrame() override;
     void SetTextInputActive(bool active) override;
 

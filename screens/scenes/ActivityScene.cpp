@@ -8,6 +8,7 @@
 #include "platform/ui/FlowLayoutGroup.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/LinearLayoutGroup.h"
+#include "platform/ui/RectMask.h"
 #include "playback/ActivityUI.h"
 #include "playback/FeedbackToastUI.h"
 #include "playback/InteractiveController.h"
@@ -33,6 +34,7 @@ using widgets::CoordsUtils;
 namespace {
 
 constexpr float CONTENT_W = CoordsUtils::CONTENT_WIDTH;
+constexpr float BAND_W = CoordsUtils::GAME_WIDTH;
 constexpr float BAND_H = CoordsUtils::CONTENT_HEIGHT;
 constexpr float SIDE_W = CoordsUtils::GAME_WIDTH - CoordsUtils::CONTENT_WIDTH;
 constexpr float PANEL_MARGIN = 14;
@@ -106,6 +108,54 @@ video::VideoButtonControl* BuildVideoButton(engine::World& w, Object* row, int i
     auto* control = o->AddComponent<video::VideoButtonControl>();
     control->SetElements({thumbnail, overlay, play, placeholder, controller});
     return control;
+}
+
+// The step's picture at the lesson's scale over the whole band below the top bar, where lesson
+// coordinates run. Each layout is a window onto it: the full-screen ones show the whole band, the
+// cropped one the band's left part, the content area, without scaling the picture. The overlays
+// the activities lay on the picture show through the window of the layout that is active.
+struct Picture {
+    Object* band;
+    Object* fullscreen;
+    Object* fullscreenInteractive;
+    Object* cropped;
+    Object* window;
+    Object* overlays;
+    ui::Image* background;
+};
+
+Picture BuildPicture(engine::World& w, Object* content, media::MediaPlayer* player) {
+    Picture p{};
+    p.band = Area(w, "Picture", content, {0, 0}, {1, 1}, {0, 0}, {SIDE_W, 0});
+    // Behind the surfaces across the whole band, so no row of the backdrop shows at its edges.
+    Paint(p.band, palette::VIDEO_BACK);
+    // A layout: a window of the given width onto a band-sized picture of the player.
+    auto layout = [&](const std::string& name, float width, bool keepAspect) {
+        Object* window = Area(w, name, p.band, {0, 0}, {0, 1}, {0, 0}, {width, 0});
+        window->AddComponent<ui::RectMask>();
+        Object* surface = Box(w, "Surface", window, {0, 0}, {0, 0}, {BAND_W, BAND_H});
+        // White: the image's colour tints the picture.
+        Paint(surface, Color::White())->SetPreserveAspect(keepAspect);
+        surface->AddComponent<media::VideoSurface>(player);
+        return window;
+    };
+    // A plain video keeps its own aspect (letterboxed in the band); an interactive step's video is
+    // the band, since its lesson coordinates are.
+    p.fullscreen = layout("FullscreenPlayer", BAND_W, true);
+    p.fullscreenInteractive = layout("FullscreenInteractivePlayer", BAND_W, false);
+    p.cropped = layout("CroppedPlayer", CONTENT_W, false);
+
+    Object* bgObject = Box(w, "BackgroundImage", p.band, {0, 0}, {0, 0}, {BAND_W, BAND_H});
+    p.background = Paint(bgObject, Color::White());
+    p.background->SetPreserveAspect(true);
+    bgObject->SetActive(false);
+
+    p.window = Fill(w, "PictureOverlays", p.band);
+    p.window->AddComponent<ui::RectMask>();
+    // The band the overlays are sized to and placed in, whatever the window shows of it.
+    Object* overlayBand = Box(w, "OverlayBand", p.window, {0, 0}, {0, 0}, {BAND_W, BAND_H});
+    p.overlays = Fill(w, "OverlayContentParent", overlayBand);
+    return p;
 }
 
 VideoRow BuildVideoChoices(engine::World& w, Object* content) {
@@ -265,14 +315,7 @@ void BuildActivityScene(engine::World& w) {
     media::MediaPlayer* player = media::MediaBackend::AddMediaPlayer(*videoObject);
     auto* videoController = videoObject->AddComponent<video::StreamVideoController>();
     videoController->SetPlayer(player);
-    Object* surface = Fill(w, "VideoSurface", content);
-    // White: the image's colour tints the picture; the content area behind it is the letterbox.
-    Paint(surface, Color::White())->SetPreserveAspect(true);
-    surface->AddComponent<media::VideoSurface>(player);
-    Object* bgObject = Fill(w, "BackgroundImage", content);
-    ui::Image* bgImage = Paint(bgObject, Color::White());
-    bgImage->SetPreserveAspect(true);
-    bgObject->SetActive(false);
+    Picture picture = BuildPicture(w, content, player);
 
     Object* interactive = Fill(w, "Interactive", content);
     Object* contentParent = Fill(w, "ContentParent", interactive);
@@ -322,10 +365,6 @@ void BuildActivityScene(engine::World& w) {
     Object* submit = Box(w, "SubmitButton", side, {0.5f, 0}, {0, 14}, {SIDE_W - 2 * PANEL_MARGIN, 44});
     ui::Button* submitButton = FlatButton(w, submit, "Submit", 16, palette::ACCENT, Color::White());
 
-    // Above both halves of the band, so a dragged item can travel from the side panel to the picture.
-    Object* overlayParent = Area(w, "OverlayContentParent", screen, {0, 0}, {0, 0}, {0, 0},
-                                 {static_cast<float>(CoordsUtils::GAME_WIDTH), BAND_H});
-
     TopBar top = BuildTopBar(w, screen);
     Object* selectionContent = nullptr;
     Object* selection = BuildSelectionMenu(w, screen, selectionContent);
@@ -342,7 +381,7 @@ void BuildActivityScene(engine::World& w) {
     auto* activityUI = shell->AddComponent<playback::ActivityUI>();
     playback::ActivityUI::Elements elements;
     elements.videoPlayer = videoController;
-    elements.bgImage = bgImage;
+    elements.bgImage = picture.background;
     elements.moduleTitle = top.moduleTitle;
     elements.activityTitle = top.activityTitle;
     elements.activityNum = top.activityNum;
@@ -367,7 +406,7 @@ void BuildActivityScene(engine::World& w) {
 
     auto* prefabs = shell->AddComponent<playback::UIPrefabs>();
     prefabs->ContentParent = contentParent;
-    prefabs->OverlayContentParent = overlayParent;
+    prefabs->OverlayContentParent = picture.overlays;
     prefabs->SidePanelLayout = column;
     prefabs->SidePanelFreeContent = freeContent;
     prefabs->TextOptionsFlowLayout = textFlow;
@@ -394,9 +433,10 @@ void BuildActivityScene(engine::World& w) {
 
     // One player feeds every single-video layout; the layouts differ only in which surface shows.
     auto* videoManager = shell->AddComponent<video::InteractiveVideoManager>();
-    videoManager->SetElements({surface, surface, surface, row.buttons});
+    videoManager->SetElements(
+        {picture.fullscreen, picture.fullscreenInteractive, picture.cropped, row.buttons, picture.window});
     auto* runner = shell->AddComponent<playback::InteractiveController>();
-    runner->SetElements({activityUI, videoManager, BuildVideoControls(w, content, videoController)});
+    runner->SetElements({activityUI, videoManager, BuildVideoControls(w, picture.band, videoController)});
     engine::Handle<playback::InteractiveController> run(runner);
     replayButton->OnClick.Subscribe([run] {
         if (run)
