@@ -53,7 +53,9 @@ void PrintPlayHelp() {
         "                  open a module straight from a content host (a folder laid out as\n"
         "                  assetbundles/ and videos/, or its http(s):// address), without an LMS;\n"
         "                  needs --module\n"
-        "  --module NAME   the bundle name of the module to open (e.g. returnfilter)\n"
+        "  --module NAME   the bundle name of the module to open (e.g. returnfilter); one the\n"
+        "                  host's catalogue does not offer ends the run with status 1 and the\n"
+        "                  list of the modules it does offer\n"
         "  --type T        the module's type, when the host has typed bundles\n"
         "  --region R      the module's region, when the host has regional bundles\n"
         "  --script FILE   a scripted learner: waits for what it expects on screen and clicks\n"
@@ -373,17 +375,31 @@ int RunPlay(const std::vector<std::string>& args) {
     world.Scenes().Register("EntryScene", BuildEntryScene);
     world.Scenes().Register(screens::ACTIVITY_SCENE, screens::BuildActivityScene);
     world.Scenes().Register(screens::MODULE_SCENE, screens::BuildModuleScene);
+    // Whether a module named on the command line was built, and else why its start failed last.
+    bool moduleStarted = false;
+    std::string startFailure;
     if (!moduleName.empty()) {
         // The services a module run needs, kept across its scenes; the module is started by the
-        // start screen from a catalogue of just this module.
+        // start screen from the content host's catalogue.
         engine::Object* services = world.CreateObject("Services");
         world.MarkPersistent(services);
         services->AddComponent<core::ConfigFile>();
         services->AddComponent<core::AppFocusController>();
-        auto* content = services->AddComponent<loading::ContentLoader>();
-        services->AddComponent<loading::ModuleLoader>();
-        content->OfflineInitialize(moduleName, moduleType, moduleRegion);
-        screens::StartScreenController::SetSuppliedModuleName(moduleName);
+        services->AddComponent<loading::ContentLoader>();
+        auto* modules = services->AddComponent<loading::ModuleLoader>();
+        modules->OnModuleStarted.Subscribe([&](loading::ModuleLoader&, const loading::ModuleLoadArgs&) {
+            moduleStarted = true;
+            startFailure.clear();
+        });
+        screens::StartScreenController::SetSuppliedModuleName(moduleName, moduleType, moduleRegion);
+        // A learner at a window sees the reason with a retry button; a run nobody watches (no
+        // window, or a scripted learner) cannot retry, so it ends there.
+        bool watched = !headless && scriptFile.empty();
+        screens::StartScreenController::SetStartFailedHandler([&, watched](const std::string& reason) {
+            startFailure = reason;
+            if (!watched)
+                world.RequestQuit();
+        });
         if (sceneName.empty())
             sceneName = screens::MODULE_SCENE;
     }
@@ -431,6 +447,11 @@ int RunPlay(const std::vector<std::string>& args) {
             next += std::chrono::microseconds(16667);
             std::this_thread::sleep_until(next);
         }
+    }
+    if (!moduleStarted && !startFailure.empty()) {
+        std::fprintf(stderr, "cueplay play: module '%s' could not be started: %s\n", moduleName.c_str(),
+                     startFailure.c_str());
+        return EXIT_FAILURE_;
     }
     if (learner && learner->Failed()) {
         std::fprintf(stderr, "cueplay play: %s\n", learner->Error().c_str());

@@ -38,7 +38,9 @@ constexpr float BAND_W = CoordsUtils::GAME_WIDTH;
 constexpr float BAND_H = CoordsUtils::CONTENT_HEIGHT;
 constexpr float SIDE_W = CoordsUtils::GAME_WIDTH - CoordsUtils::CONTENT_WIDTH;
 constexpr float PANEL_MARGIN = 14;
-constexpr float TOAST_WIDTH = 520;
+constexpr float TOAST_WIDTH = CONTENT_W - 20;
+// What is left of the toast's width beside its icon and buttons, padding and spacing.
+constexpr float TOAST_TEXT_WIDTH = TOAST_WIDTH - (14 + 30 + 12 + 12 + 54 + 12);
 
 // Display times of the feedback toast, in seconds.
 constexpr float TOAST_BASE_TIME = 1.5f;
@@ -175,7 +177,7 @@ ConnectionScreenController* BuildLoadingScreen(engine::World& w, Object* screen)
     Object* holder = Fill(w, "LoadingScreen", screen);
     Object* overlay = Fill(w, "Overlay", holder);
     Paint(overlay, palette::SCRIM, true);
-    Object* card = Box(w, "Card", overlay, {0.5f, 0.5f}, {0, 0}, {300, 168});
+    Object* card = Box(w, "Card", overlay, {0.5f, 0.5f}, {0, 0}, {340, 196});
     Paint(card, palette::PANEL, true);
 
     Object* loading = Fill(w, "Loading", card);
@@ -197,9 +199,12 @@ ConnectionScreenController* BuildLoadingScreen(engine::World& w, Object* screen)
     Object* error = Fill(w, "Error", card);
     Label(Box(w, "Mark", error, {0.5f, 1}, {0, -18}, {40, 40}), "!", 26, palette::INCORRECT, H::Center,
           V::Middle, true);
-    ui::Text* errorLabel = Label(Area(w, "ErrorLabel", error, {0, 1}, {1, 1}, {16, -112}, {-16, -62}),
+    // Room for a reason of a few lines (which modules a host offers, what a server answered).
+    ui::Text* errorLabel = Label(Area(w, "ErrorLabel", error, {0, 1}, {1, 1}, {16, -140}, {-16, -62}),
                                  "Something went wrong. Check the connection and try again.", 14,
                                  palette::INK, H::Center, V::Middle);
+    errorLabel->SetFontSizeRange(10, 14);
+    errorLabel->SetAutoSizing(true);
     Object* retry = Box(w, "RetryButton", error, {0.5f, 0}, {0, 14}, {120, 34});
     ui::Button* retryButton = FlatButton(w, retry, "Retry", 14, palette::ACCENT, Color::White());
 
@@ -221,8 +226,11 @@ ConnectionScreenController* BuildLoadingScreen(engine::World& w, Object* screen)
 namespace {
 
 playback::FeedbackToastUI* BuildToast(engine::World& w, Object* screen) {
-    // Hangs from the top bar over the content area, sliding down into view.
-    Object* toast = w.CreateObject("FeedbackToast", screen);
+    // Hangs from the top bar over the content area, sliding down into view from behind it: the band
+    // below the bar is a window, so the strip never shows over the bar or in a border beyond it.
+    Object* area = Area(w, "ToastArea", screen, {0, 0}, {1, 0}, {0, 0}, {0, BAND_H});
+    area->AddComponent<ui::RectMask>();
+    Object* toast = w.CreateObject("FeedbackToast", area);
     auto& rect = toast->Rect();
     rect.SetAnchors({CONTENT_W * 0.5f / CoordsUtils::GAME_WIDTH, 1},
                     {CONTENT_W * 0.5f / CoordsUtils::GAME_WIDTH, 1});
@@ -251,10 +259,13 @@ playback::FeedbackToastUI* BuildToast(engine::World& w, Object* screen) {
     Object* correct = badge("CorrectIcon", "\xE2\x9C\x93", palette::CORRECT);
     Object* info = badge("InfoIcon", "i", palette::INFO);
 
-    Object* textObject = Box(w, "Message", toast, {0, 0}, {0, 0}, {380, 30});
+    // The toast breaks its lines itself; the label keeps them and shrinks a long line to fit.
+    Object* textObject = Box(w, "Message", toast, {0, 0}, {0, 0}, {TOAST_TEXT_WIDTH, 30});
     ui::Text* text = Label(textObject, "", 14, Color::White(), H::Left, V::Middle);
+    text->SetWrapping(false);
+    text->SetFontSizeRange(11, 14);
     auto* textSize = textObject->AddComponent<ui::LayoutElement>();
-    textSize->preferredWidth = 380;
+    textSize->preferredWidth = TOAST_TEXT_WIDTH;
     textSize->minHeight = 30;
 
     Object* buttons = Box(w, "Buttons", toast, {0, 0}, {0, 0}, {54, 30});
@@ -268,7 +279,7 @@ playback::FeedbackToastUI* BuildToast(engine::World& w, Object* screen) {
         FlatButton(w, collapse, "\xE2\x9C\x95", 14, Color::Rgba8(255, 255, 255, 30), Color::White());
 
     auto* animator = toast->AddComponent<ui::Animator>();
-    animator->SetStates({{0, 80}, {1, 1}}, {{0, -CoordsUtils::TOP_BAR_HEIGHT - 10.0f}, {1, 1}});
+    animator->SetStates({{0, 80}, {1, 1}}, {{0, -10.0f}, {1, 1}});
     animator->SetDuration(0.3f);
     auto* controller = toast->AddComponent<playback::FeedbackToastUI>();
     controller->SetElements({incorrect, correct, info, collapse, next, text, animator, toast});
@@ -366,9 +377,10 @@ void BuildActivityScene(engine::World& w) {
     ui::Button* submitButton = FlatButton(w, submit, "Submit", 16, palette::ACCENT, Color::White());
 
     TopBar top = BuildTopBar(w, screen);
+    BuildToast(w, screen);
+    // Above the toast: the list is opened on purpose, the toast only tells.
     Object* selectionContent = nullptr;
     Object* selection = BuildSelectionMenu(w, screen, selectionContent);
-    BuildToast(w, screen);
     ConnectionScreenController* loading = BuildLoadingScreen(w, screen);
     videoController->SetLoadingScreen(loading);
 
