@@ -60,7 +60,9 @@ void PrintPlayHelp() {
         "  --region R      the module's region, when the host has regional bundles\n"
         "  --script FILE   a scripted learner: waits for what it expects on screen and clicks\n"
         "                  through the input queue (see app/ScriptedLearner.h); the run ends\n"
-        "                  at its 'quit' and fails if a wait times out\n"
+        "                  at its 'quit' and fails if a wait times out. A script that clicks\n"
+        "                  colours of the picture or takes screenshots is drawn, with SDL's\n"
+        "                  software renderer and, with no display, without a window\n"
         "  --screenshot FILE\n"
         "                  write the last frame (of --frames N, default 1) to FILE as PNG; drawn\n"
         "                  with SDL's software renderer, and without a window when there is no\n"
@@ -338,7 +340,16 @@ int RunPlay(const std::vector<std::string>& args) {
         const char* v = std::getenv(name);
         return !v || !*v;
     };
-    if (!screenshot.empty() && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
+    bool drawsForScript = ScriptedLearner::NeedsPixels(script);
+    if (headless && drawsForScript) {
+        std::fprintf(stderr,
+                     "cueplay play: %s looks at the drawn picture (click-color, screenshot); leave out "
+                     "--headless\n",
+                     scriptFile.c_str());
+        return EXIT_USAGE;
+    }
+    bool software = !screenshot.empty() || drawsForScript;
+    if (software && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
         setenv("SDL_VIDEODRIVER", "dummy", 0);
 
     if (!dataDir.empty())
@@ -347,7 +358,7 @@ int RunPlay(const std::vector<std::string>& args) {
         storage::DataFolders::SetWritableFolder(stateDir);
     engine::World world;
     std::shared_ptr<render::Renderer> renderer;
-    bool window = false;
+    bool vsynced = false;
     if (headless) {
         renderer = std::make_shared<render::HeadlessRenderer>(fonts);
         world.Screen().width = width;
@@ -356,7 +367,8 @@ int RunPlay(const std::vector<std::string>& args) {
         render::SdlRendererOptions options;
         options.width = width;
         options.height = height;
-        options.software = !screenshot.empty();
+        // The software renderer gives the same pixels everywhere, for pictures and colour clicks.
+        options.software = software;
         std::string error;
         auto sdl = render::SdlRenderer::Create(options, error, fonts);
         if (!sdl) {
@@ -365,8 +377,8 @@ int RunPlay(const std::vector<std::string>& args) {
                          error.c_str());
             return EXIT_FAILURE_;
         }
+        vsynced = sdl->IsVsynced();
         renderer = std::move(sdl);
-        window = true;
     }
     ui::UISystem::Get().SetRenderer(renderer);
     // Headless runs play videos with no audio device; frames are still decoded.
@@ -406,11 +418,13 @@ int RunPlay(const std::vector<std::string>& args) {
     std::unique_ptr<ScriptedLearner> learner;
     if (!scriptFile.empty())
         learner = std::make_unique<ScriptedLearner>(world, std::move(script));
-    if (learner && !headless)
+    if (learner && !headless) {
         learner->SetScreenshotTaker([renderer](const std::string& file) {
             engine::Log::Info("Screenshot requested: " + file);
             renderer->RequestScreenshot(file);
         });
+        learner->SetRenderer(renderer.get());
+    }
     if (!sceneName.empty() && !world.Scenes().IsRegistered(sceneName)) {
         std::fprintf(stderr, "cueplay play: no scene named '%s'\n", sceneName.c_str());
         return EXIT_USAGE;
@@ -434,7 +448,7 @@ int RunPlay(const std::vector<std::string>& args) {
     engine::Log::Info("cueplay " + std::string(CUEPLAY_VERSION) + " started" +
                       (headless ? " (headless)" : ""));
 
-    // Headless runs pace themselves at 60 frames a second; a window paces itself on vsync.
+    // A window paces itself on vsync; other runs pace themselves at 60 frames a second.
     using clock = std::chrono::steady_clock;
     auto next = clock::now();
     for (long frame = 0; frames < 0 || frame < frames; ++frame) {
@@ -443,7 +457,7 @@ int RunPlay(const std::vector<std::string>& args) {
         world.Frame();
         if (world.QuitRequested())
             break;
-        if (!window) {
+        if (!vsynced) {
             next += std::chrono::microseconds(16667);
             std::this_thread::sleep_until(next);
         }

@@ -109,6 +109,12 @@ std::string SdlRenderer::DriverName() const {
     return info.name;
 }
 
+bool SdlRenderer::IsVsynced() const {
+    SDL_RendererInfo info;
+    return _window && SDL_GetRendererInfo(_renderer, &info) == 0 &&
+           (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+}
+
 void SdlRenderer::Attach(engine::World& world) {
     Detach();
     _world = &world;

@@ -55,6 +55,8 @@ class SdlRenderer final : public Renderer {
     static bool LoadPng(const std::string& path, Texture& out, std::string& error);
     // The driver SDL chose ("software", "opengl", ...).
     std::string DriverName() const;
+    // Whether showing a frame waits for the display's refresh (so a frame loop paces itself).
+    bool IsVsynced() const;
 
   private:
     explicit SdlRenderer(std::shared_ptr<FontLibrary> fonts);
