@@ -6,10 +6,10 @@
 #include "platform/render/HeadlessRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DrawContext.h"
-#include "platform/ui/RectMask.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/LayoutRebuilder.h"
+#include "platform/ui/RectMask.h"
 
 namespace cueplay::ui {
 

@@ -143,8 +143,9 @@ class PictureAgreementTest : public ::testing::TestWithParam<Layout> {
         WriteBoxPicture(lesson / "hover_green.png", boxes[GREEN], HOVER_TINT);
 
         auto structure = [](const char* name, uint32_t rgb, int hidden) {
-            return std::string("<Structure name=\"") + name + "\"><Color>" + Hex(rgb) + "</Color><HiddenImage>" +
-                   std::to_string(hidden) + "</HiddenImage><Explanation type=\"incorrect\">Not the " + name +
+            return std::string("<Structure name=\"") + name + "\"><Color>" + Hex(rgb) +
+                   "</Color><HiddenImage>" + std::to_string(hidden) +
+                   "</HiddenImage><Explanation type=\"incorrect\">Not the " + name +
                    ".</Explanation></Structure>";
         };
         Spit(lesson / "AllSteps_Nodes.xml",
@@ -154,9 +155,11 @@ class PictureAgreementTest : public ::testing::TestWithParam<Layout> {
              "<PointAndClick><PointAndClickXML>steps/regions_pac.xml</PointAndClickXML><CorrectAnswerList>"
              "<Answer>Red</Answer></CorrectAnswerList></PointAndClick>");
         Spit(lesson / "regions_pac.xml",
-             std::string("<AnotherPointAndClick attempts=\"3\" useHoverImages=\"true\"><Videos><Video cropVideo=\"") +
+             std::string(
+                 "<AnotherPointAndClick attempts=\"3\" useHoverImages=\"true\"><Videos><Video cropVideo=\"") +
                  (layout.cropped ? "true" : "false") +
-                 "\">videos/regions</Video></Videos><Images><Image></Image><Image>images/answer_red.png</Image>"
+                 "\">videos/regions</Video></Videos><Images><Image></Image><Image>images/answer_red.png</"
+                 "Image>"
                  "<Image>images/answer_blue.png</Image><Image>images/answer_green.png</Image></Images>"
                  "<HitImages><Image></Image><Image>images/hover_red.png</Image><Image>images/hover_blue.png"
                  "</Image><Image>images/hover_green.png</Image></HitImages>"
@@ -168,9 +171,9 @@ class PictureAgreementTest : public ::testing::TestWithParam<Layout> {
                  structure("Blue", BLUE, 2) + structure("Green", GREEN, 3) + structure("Orange", ORANGE, 0) +
                  structure("Purple", PURPLE, 0) + "</ColorMap></HitAreas></AnotherPointAndClick>");
         const char* build = std::getenv("CUEPLAY_BUILD_DIR");
-        std::string pack = Quote(std::string(build ? build : ".") + "/cueplay") + " pack " +
-                           Quote(lesson.string()) + " -o " + Quote((host / "assetbundles" / "regions").string()) +
-                           " --name regions > /dev/null 2>&1";
+        std::string pack =
+            Quote(std::string(build ? build : ".") + "/cueplay") + " pack " + Quote(lesson.string()) +
+            " -o " + Quote((host / "assetbundles" / "regions").string()) + " --name regions > /dev/null 2>&1";
         ASSERT_EQ(std::system(pack.c_str()), 0) << pack;
         Spit(folders.ReadOnly() / "config.txt", "content-host-url: file://" + host.string() + "/\n");
 
@@ -218,9 +221,7 @@ class PictureAgreementTest : public ::testing::TestWithParam<Layout> {
         MovePointer({1, static_cast<float>(layout.height) - 1});
     }
 
-    void TearDown() override {
-        tw.reset();
-    }
+    void TearDown() override { tw.reset(); }
 
     std::string LogText() const {
         std::string text;
