@@ -179,17 +179,21 @@ void StartScreenController::OnDestroyed() {
 void StartScreenController::FailStart(const std::string& reason) {
     _startingBundle.reset();
     engine::Log::Error("The module could not be started: " + reason);
-    if (_loadingScreen) {
-        engine::Handle<StartScreenController> self(this);
-        _loadingScreen->EnableError(
-            [self] {
-                if (self)
-                    self->RetryLoad();
-            },
-            reason);
-    }
+    ShowErrorWithRetry(reason);
     if (engine::World::Current() && Slot().onStartFailed)
         Slot().onStartFailed(reason);
+}
+
+void StartScreenController::ShowErrorWithRetry(const std::optional<std::string>& reason) {
+    if (!_loadingScreen)
+        return;
+    engine::Handle<StartScreenController> self(this);
+    _loadingScreen->EnableError(
+        [self] {
+            if (self)
+                self->RetryLoad();
+        },
+        reason);
 }
 
 std::string StartScreenController::OfferedModules() const {
@@ -314,15 +318,7 @@ engine::Routine StartScreenController::LoadModuleRoutine() {
                 engine::Log::Info("Module name not received");
             if (!haveSusData)
                 engine::Log::Info("Did not get sus data");
-            if (_loadingScreen) {
-                engine::Handle<StartScreenController> self(this);
-                _loadingScreen->EnableError(
-                    [self] {
-                        if (self)
-                            self->RetryLoad();
-                    },
-                    std::nullopt);
-            }
+            ShowErrorWithRetry(std::nullopt);
             co_return;
         }
         co_await engine::NextFrame{};

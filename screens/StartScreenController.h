@@ -63,6 +63,8 @@ class StartScreenController : public engine::Component {
     void RetryLoad();
     void SubscribeToLoaders();
     void FailStart(const std::string& reason);
+    // The error form with `reason` (none: the designed text) and a retry that starts over.
+    void ShowErrorWithRetry(const std::optional<std::string>& reason);
     std::string OfferedModules() const;
     engine::Routine LoadModuleRoutine();
     static void SetShown(const engine::Handle<ui::Button>& button, bool shown);
