@@ -59,7 +59,7 @@ TEST_F(ContentFaultTest, Catalogue) {
     const Row rows[] = {
         {"refused connection", Fault::Refuse(), "Failed to connect to 127.0.0.1", true},
         {"stall past the time-out", Fault::Stall(), STALLED},
-        {"HTTP 500", Fault::Http(500), unreadable},
+        {"HTTP 500", Fault::Http(500), "The content host answered the catalogue request with HTTP 500."},
         {"a Moodle error", Fault::Moodle("invalidrecord"), unreadable},
         {"truncated body", Fault::Cut(), "transfer closed with", true},
         {"garbage", Fault::Junk(), unreadable},
