@@ -9,6 +9,7 @@
 #include "app/Command.h"
 #include "app/ScriptedLearner.h"
 #include "content/loading/ContentLoader.h"
+#include "content/loading/ModuleLoader.h"
 #include "core/ConfigFile.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
@@ -54,12 +55,16 @@ void PrintPlayHelp() {
         "                  open a module straight from a content host (a folder laid out as\n"
         "                  assetbundles/ and videos/, or its http(s):// address), without an LMS;\n"
         "                  needs --module\n"
-        "  --module NAME   the bundle name of the module to open (e.g. returnfilter)\n"
+        "  --module NAME   the bundle name of the module to open (e.g. returnfilter); one the\n"
+        "                  host's catalogue does not offer ends the run with status 1 and the\n"
+        "                  list of the modules it does offer\n"
         "  --type T        the module's type, when the host has typed bundles\n"
         "  --region R      the module's region, when the host has regional bundles\n"
         "  --script FILE   a scripted learner: waits for what it expects on screen and clicks\n"
         "                  through the input queue (see app/ScriptedLearner.h); the run ends\n"
-        "                  at its 'quit' and fails if a wait times out\n"
+        "                  at its 'quit' and fails if a wait times out. A script that clicks\n"
+        "                  colours of the picture or takes screenshots is drawn, with SDL's\n"
+        "                  software renderer and, with no display, without a window\n"
         "  --screenshot FILE\n"
         "                  write the last frame (of --frames N, default 1) to FILE as PNG; drawn\n"
         "                  with SDL's software renderer, and without a window when there is no\n"
@@ -329,7 +334,16 @@ int RunPlay(const std::vector<std::string>& args) {
         const char* v = std::getenv(name);
         return !v || !*v;
     };
-    if (!screenshot.empty() && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
+    bool drawsForScript = ScriptedLearner::NeedsPixels(script);
+    if (headless && drawsForScript) {
+        std::fprintf(stderr,
+                     "cueplay play: %s looks at the drawn picture (click-color, screenshot); leave out "
+                     "--headless\n",
+                     scriptFile.c_str());
+        return EXIT_USAGE;
+    }
+    bool software = !screenshot.empty() || drawsForScript;
+    if (software && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
         setenv("SDL_VIDEODRIVER", "dummy", 0);
 
     if (!dataDir.empty())
@@ -338,7 +352,7 @@ int RunPlay(const std::vector<std::string>& args) {
         storage::DataFolders::SetWritableFolder(stateDir);
     engine::World world;
     std::shared_ptr<render::Renderer> renderer;
-    bool window = false;
+    bool vsynced = false;
     if (headless) {
         renderer = std::make_shared<render::HeadlessRenderer>(fonts);
         world.Screen().width = width;
@@ -347,7 +361,8 @@ int RunPlay(const std::vector<std::string>& args) {
         render::SdlRendererOptions options;
         options.width = width;
         options.height = height;
-        options.software = !screenshot.empty();
+        // The software renderer gives the same pixels everywhere, for pictures and colour clicks.
+        options.software = software;
         options.fullscreen = fullscreen;
         std::string error;
         auto sdl = render::SdlRenderer::Create(options, error, fonts);
@@ -357,8 +372,8 @@ int RunPlay(const std::vector<std::string>& args) {
                          error.c_str());
             return EXIT_FAILURE_;
         }
+        vsynced = sdl->IsVsynced();
         renderer = std::move(sdl);
-        window = true;
     }
     ui::UISystem::Get().SetRenderer(renderer);
     // Headless runs play videos with no audio device; frames are still decoded.
@@ -368,22 +383,38 @@ int RunPlay(const std::vector<std::string>& args) {
     // A run against an LMS logs in through the mobile communicator; a run from a content host
     // alone has none.
     engine::Object* services = screens::AddPlayerServices(world, moduleName.empty());
-    auto* content = services->GetComponent<loading::ContentLoader>();
+    // Whether a module named on the command line was built, and else why its start failed last.
+    bool moduleStarted = false;
+    std::string startFailure;
     if (!moduleName.empty()) {
-        // The module is started by the start screen from a catalogue of just this module.
-        content->OfflineInitialize(moduleName, moduleType, moduleRegion);
-        screens::StartScreenController::SetSuppliedModuleName(moduleName);
+        // The module is started by the start screen from the content host's catalogue.
+        auto* modules = services->GetComponent<loading::ModuleLoader>();
+        modules->OnModuleStarted.Subscribe([&](loading::ModuleLoader&, const loading::ModuleLoadArgs&) {
+            moduleStarted = true;
+            startFailure.clear();
+        });
+        screens::StartScreenController::SetSuppliedModuleName(moduleName, moduleType, moduleRegion);
+        // A learner at a window sees the reason with a retry button; a run nobody watches (no
+        // window, or a scripted learner) cannot retry, so it ends there.
+        bool watched = !headless && scriptFile.empty();
+        screens::StartScreenController::SetStartFailedHandler([&, watched](const std::string& reason) {
+            startFailure = reason;
+            if (!watched)
+                world.RequestQuit();
+        });
         if (sceneName.empty())
             sceneName = screens::MODULE_SCENE;
     }
     std::unique_ptr<ScriptedLearner> learner;
     if (!scriptFile.empty())
         learner = std::make_unique<ScriptedLearner>(world, std::move(script));
-    if (learner && !headless)
+    if (learner && !headless) {
         learner->SetScreenshotTaker([renderer](const std::string& file) {
             engine::Log::Info("Screenshot requested: " + file);
             renderer->RequestScreenshot(file);
         });
+        learner->SetRenderer(renderer.get());
+    }
     if (!sceneName.empty() && !world.Scenes().IsRegistered(sceneName)) {
         std::fprintf(stderr, "cueplay play: no scene named '%s'\n", sceneName.c_str());
         return EXIT_USAGE;
@@ -407,7 +438,7 @@ int RunPlay(const std::vector<std::string>& args) {
     engine::Log::Info("cueplay " + std::string(CUEPLAY_VERSION) + " started" +
                       (headless ? " (headless)" : ""));
 
-    // Headless runs pace themselves at 60 frames a second; a window paces itself on vsync.
+    // A window paces itself on vsync; other runs pace themselves at 60 frames a second.
     using clock = std::chrono::steady_clock;
     auto next = clock::now();
     for (long frame = 0; frames < 0 || frame < frames; ++frame) {
@@ -416,10 +447,15 @@ int RunPlay(const std::vector<std::string>& args) {
         world.Frame();
         if (world.QuitRequested())
             break;
-        if (!window) {
+        if (!vsynced) {
             next += std::chrono::microseconds(16667);
             std::this_thread::sleep_until(next);
         }
+    }
+    if (!moduleStarted && !startFailure.empty()) {
+        std::fprintf(stderr, "cueplay play: module '%s' could not be started: %s\n", moduleName.c_str(),
+                     startFailure.c_str());
+        return EXIT_FAILURE_;
     }
     if (learner && learner->Failed()) {
         std::fprintf(stderr, "cueplay play: %s\n", learner->Error().c_str());

@@ -2,7 +2,7 @@
 # Installs what is needed, builds, and runs the whole product on this machine: the development
 # Moodle site and content host ('cueplay serve' with the example seed and the example module) on a
 # free loopback port, and the player at its entry screen, configured against that site. The site
-# stops when the player exits. With no display a scripted learner plays the journey headless: log
+# stops when the player exits. With no display a scripted learner plays the journey off screen: log
 # in, download the example module, instructions, training, a passed test and its certificate, then
 # a second start with the login remembered and a failed test.
 # Arguments, when given, go to 'cueplay play' instead (and no site is started).
@@ -75,8 +75,9 @@ if have_display; then
     exit $?
 fi
 
-echo "run: no display found; a scripted learner plays the journey headless (about three minutes)."
-echo "     Set DISPLAY to get a window."
+echo "run: no display found; a scripted learner plays the journey without a window (about three"
+echo "     minutes). Set DISPLAY to get a window."
+# The learner clicks the picture's parts where they are drawn, so the runs draw (off screen).
 # A private Secret Service lets the second start find the password the first one remembered.
 keyring() {
     if command -v dbus-run-session >/dev/null && command -v gnome-keyring-daemon >/dev/null; then
@@ -96,10 +97,10 @@ keyring() {
 }
 if keyring true; then
     echo "run: first start"
-    keyring "${play[@]}" --headless --script tests/app/journey-first-start.txt
+    keyring "${play[@]}" --script tests/app/journey-first-start.txt
     echo "run: second start"
-    keyring "${play[@]}" --headless --script tests/app/journey-second-start.txt
+    keyring "${play[@]}" --script tests/app/journey-second-start.txt
 else
     echo "run: no Secret Service to remember the login with; only the first start is played"
-    "${play[@]}" --headless --script tests/app/journey-first-start.txt
+    "${play[@]}" --script tests/app/journey-first-start.txt
 fi

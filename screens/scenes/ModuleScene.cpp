@@ -84,6 +84,9 @@ void BuildModuleScene(engine::World& w) {
                    palette::OPTION, palette::INK);
 
     ConnectionScreenController* loading = BuildLoadingScreen(w, screen);
+    // Nothing can be pressed until the start screen knows the module: it enables what applies.
+    for (ui::Button* b : {training, testing, instructions, achievementsButton, certificateButton})
+        b->SetInteractable(false);
     // Over the start screen: the score panel, and above everything the certificate screen.
     CertificateScreenController* certificates = BuildCertificatePanel(w, screen);
     ScoreScreenController* score = BuildScorePanel(w, screen, certificates);
