@@ -343,7 +343,9 @@ int RunPlay(const std::vector<std::string>& args) {
         return EXIT_USAGE;
     }
     bool software = !screenshot.empty() || drawsForScript;
-    if (software && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
+    // Drawn with no display there is nobody at the machine to listen either.
+    bool offScreen = software && unset("DISPLAY") && unset("WAYLAND_DISPLAY");
+    if (offScreen)
         setenv("SDL_VIDEODRIVER", "dummy", 0);
 
     if (!dataDir.empty())
@@ -376,8 +378,8 @@ int RunPlay(const std::vector<std::string>& args) {
         renderer = std::move(sdl);
     }
     ui::UISystem::Get().SetRenderer(renderer);
-    // Headless runs play videos with no audio device; frames are still decoded.
-    media::MediaBackend::Current().AudioOutput = !headless;
+    // Headless and off-screen runs play videos with no audio device; frames are still decoded.
+    media::MediaBackend::Current().AudioOutput = !headless && !offScreen;
 
     screens::RegisterPlayerScenes(world);
     // A run against an LMS logs in through the mobile communicator; a run from a content host

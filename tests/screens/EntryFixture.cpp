@@ -14,6 +14,7 @@
 #include "platform/media/MediaBackend.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/DataFolders.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
@@ -187,17 +188,44 @@ engine::Object* EntryTest::ShownText(const std::string& text) const {
     });
 }
 
+namespace {
+
+engine::Vec2 Middle(const engine::Object& o) {
+    auto corners = ui::Canvas::ScreenCorners(o);
+    return {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
+}
+
+bool OnTopAtItsMiddle(engine::Object& target) {
+    ui::Graphic* hit = ui::EventSystem::Raycast(ui::UISystem::Get(), Middle(target));
+    return IsPartOf(hit ? hit->GetObject() : nullptr, &target);
+}
+
+}  // namespace
+
 void EntryTest::Press(const std::string& name) {
     engine::Object* target = Shown(name);
     ASSERT_NE(target, nullptr) << name << " is not on screen\n" << tw->DumpTree();
-    auto corners = ui::Canvas::ScreenCorners(*target);
-    engine::Vec2 middle{(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
+    Press(target);
+}
+
+void EntryTest::Press(engine::Object* target) {
+    engine::Vec2 middle = Middle(*target);
     ui::Graphic* hit = ui::EventSystem::Raycast(ui::UISystem::Get(), middle);
     ASSERT_TRUE(IsPartOf(hit ? hit->GetObject() : nullptr, target))
-        << name << " is covered at its middle by "
+        << target->Path() << " is covered at its middle by "
         << (hit ? hit->GetObject()->Path() : std::string("nothing"));
     tw->Input().PointerMoved(middle);
     tw->Click(middle);
+}
+
+std::vector<engine::Object*> EntryTest::Pressables() const {
+    std::vector<engine::Object*> out;
+    for (ui::Selectable* s : tw->World().FindComponents<ui::Selectable>()) {
+        bool pressable = dynamic_cast<ui::Button*>(s) || dynamic_cast<ui::Toggle*>(s);
+        if (pressable && s->IsInteractive() && OnTopAtItsMiddle(*s->GetObject()))
+            out.push_back(s->GetObject());
+    }
+    return out;
 }
 
 void EntryTest::Type(const std::string& field, const std::string& text) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "devserver/DevServer.h"
 #include "platform/engine/Log.h"
@@ -45,6 +46,9 @@ class EntryTest : public ::testing::Test {
     // Presses the object where it is drawn: its middle must hit it (or a part of it) as the topmost
     // thing there, then the pointer goes down and up through the input queue.
     void Press(const std::string& name);
+    void Press(engine::Object* target);
+    // Every button and toggle the learner could press now: shown, enabled, and on top at its middle.
+    std::vector<engine::Object*> Pressables() const;
     void Type(const std::string& field, const std::string& text);
     void BackKey();
     std::string TextOf(const std::string& name) const;
