@@ -60,6 +60,11 @@ TEST_F(ModuleSelectionTest, TheCatalogueListsTheCourseModulesNoneOfThemOnThisCom
     }
     EXPECT_EQ(Shown(Button(VALVE))->Find("Name")->GetComponent<ui::Text>()->GetText(), VALVE);
     EXPECT_EQ(Lock(), 0);
+    // With certificates off, as on a site of core Moodle, the certificate service is never asked for.
+    for (const auto& entry : moodle->Journal().Entries()) {
+        const std::string* service = entry.Param("service");
+        EXPECT_TRUE(!service || *service == "moodle_mobile_app") << *service;
+    }
 }
 
 TEST_F(ModuleSelectionTest, ADownloadShowsItsProgressWithCancelAndEndsWithThePlayPictureNotAStart) {
