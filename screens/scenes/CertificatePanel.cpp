@@ -74,7 +74,7 @@ CertificateScreenController* BuildCertificatePanel(engine::World& w, Object* scr
     LoginForm form = BuildLoginForm(w, card, loading);
 
     Object* issue = Fill(w, "IssuePanel", card);
-    Paragraph(w, issue, "IssueText", "Issuing your certificate of completion...", 40, 50);
+    Paragraph(w, issue, "IssueText", "Your certificate of completion for this module.", 40, 50);
 
     Object* email = Fill(w, "EmailPanel", card);
     Object* current =

@@ -60,7 +60,7 @@ Object* BuildRowTemplate(engine::World& w, Object* parent) {
     Object* none = mark("NotAnsweredMark", "\xE2\x80\x93", palette::INK_MUTED);
     Label(Box(w, "NotAnsweredCaption", none, {1, 0.5f}, {564, 0}, {110, 20}), "Not answered", 12,
           palette::INK_MUTED, H::Right, V::Middle, true);
-    ui::Text* text = Label(Area(w, "Text", row, {0, 0}, {1, 1}, {46, 0}, {-124, 0}), "", 14, palette::INK);
+    ui::Text* text = Label(Area(w, "Text", row, {0, 0}, {1, 1}, {62, 0}, {-124, 0}), "", 14, palette::INK);
     row->AddComponent<playback::ActivityFeedbackRow>()->SetElements(check, cross, text, none);
     row->SetActive(false);
     return row;
@@ -85,7 +85,7 @@ ScoreScreenController* BuildScorePanel(engine::World& w, Object* screen,
     last.breakdown->GetObject()->SetName("LastBreakdownButton");
     Label(Box(w, "TriesCaption", panel, {0.5f, 0}, {-40, 130}, {160, 28}), "Attempts so far:", 15,
           palette::INK_MUTED, H::Right, V::Middle);
-    ui::Text* tries = Label(Box(w, "NumTries", panel, {0.5f, 0}, {60, 130}, {40, 28}), "0", 17, palette::INK,
+    ui::Text* tries = Label(Box(w, "NumTries", panel, {0.5f, 0}, {66, 130}, {40, 28}), "0", 17, palette::INK,
                             H::Left, V::Middle, true);
 
     // The breakdown covers the score panel; its rows are made from the template on first use.
