@@ -44,25 +44,6 @@ engine::Vec2 Middle(const engine::Object& o) {
     return {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
 }
 
-// Depth first over every loaded scene, active objects only; stops at the first `match`.
-engine::Object* FindActive(engine::World& world, const std::function<bool(engine::Object&)>& match) {
-    std::function<engine::Object*(engine::Object*)> walk = [&](engine::Object* o) -> engine::Object* {
-        if (!o->IsActiveInHierarchy())
-            return nullptr;
-        if (match(*o))
-            return o;
-        for (size_t i = 0; i < o->ChildCount(); ++i)
-            if (engine::Object* found = walk(o->GetChild(i)))
-                return found;
-        return nullptr;
-    };
-    for (engine::Scene* scene : world.LoadedScenes())
-        for (engine::Object* root : scene->Roots())
-            if (engine::Object* found = walk(root))
-                return found;
-    return nullptr;
-}
-
 bool Contains(const engine::Object& outer, const engine::Object* inner) {
     for (; inner; inner = inner->Parent())
         if (inner == &outer)
@@ -204,7 +185,7 @@ void ScriptedLearner::Fail(const std::string& why) {
 std::optional<engine::Vec2> ScriptedLearner::FindTarget(const Step& step) const {
     using Kind = Step::Kind;
     if (step.kind == Kind::ClickXML) {
-        engine::Object* content = FindActive(_world, [](engine::Object& o) { return o.Name() == "Content"; });
+        engine::Object* content = _world.FindActive([](engine::Object& o) { return o.Name() == "Content"; });
         ui::Canvas* canvas = content ? ui::Canvas::Of(content) : nullptr;
         if (!canvas)
             return std::nullopt;
@@ -221,9 +202,9 @@ std::optional<engine::Vec2> ScriptedLearner::FindTarget(const Step& step) const 
             skip = std::stoi(name.substr(hash + 1));
             name.resize(hash);
         }
-        found = FindActive(_world, [&](engine::Object& o) { return o.Name() == name && skip-- == 0; });
+        found = _world.FindActive([&](engine::Object& o) { return o.Name() == name && skip-- == 0; });
     } else {
-        found = FindActive(_world, [&](engine::Object& o) {
+        found = _world.FindActive([&](engine::Object& o) {
             auto* label = o.GetComponent<ui::Text>();
             return label && label->IsEnabled() && label->GetText().find(step.text) != std::string::npos;
         });

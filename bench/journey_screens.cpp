@@ -100,21 +100,7 @@ struct Journey {
             world->Frame();
     }
     engine::Object* Shown(const std::string& name) {
-        std::function<engine::Object*(engine::Object*)> walk = [&](engine::Object* o) -> engine::Object* {
-            if (!o->IsActiveSelf())
-                return nullptr;
-            if (o->Name() == name)
-                return o;
-            for (size_t i = 0; i < o->ChildCount(); ++i)
-                if (engine::Object* found = walk(o->GetChild(i)))
-                    return found;
-            return nullptr;
-        };
-        for (engine::Scene* scene : world->LoadedScenes())
-            for (engine::Object* root : scene->Roots())
-                if (engine::Object* found = walk(root))
-                    return found;
-        return nullptr;
+        return world->FindActive([&](engine::Object& o) { return o.Name() == name; });
     }
     // Presses the shown object at its middle: down in one frame, up in the next.
     void Press(const std::string& name) {

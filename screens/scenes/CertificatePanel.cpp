@@ -60,12 +60,8 @@ CertificateScreenController* BuildCertificatePanel(engine::World& w, Object* scr
     Object* holder = Fill(w, "Certificates", screen);
     Object* panel = Fill(w, "CertificateScreen", holder);
     Paint(panel, palette::BACKDROP, true);
-    Object* bar = Area(w, "TopBar", panel, {0, 1}, {1, 1}, {0, -CoordsUtils::TOP_BAR_HEIGHT}, {0, 0});
-    Paint(bar, palette::TOP_BAR, true);
-    ui::Button* close = FlatButton(w, Box(w, "CertificateCloseButton", bar, {0, 0.5f}, {8, 0}, {104, 30}),
-                                   "\xE2\x80\xB9 Close", 14, palette::TOP_BAR, palette::TOP_BAR_TEXT);
-    Label(Area(w, "Title", bar, {0, 0}, {1, 1}, {120, 0}, {-120, 0}), "Certificate of completion", 15,
-          palette::TOP_BAR_TEXT, H::Center, V::Middle, true);
+    ui::Button* close =
+        BackBar(w, panel, "CertificateCloseButton", "\xE2\x80\xB9 Close", "Certificate of completion").back;
     Object* card =
         Box(w, "Card", panel, {0.5f, 0.5f}, {0, -CoordsUtils::TOP_BAR_HEIGHT / 2.0f}, {FORM_W + 60, 400});
     Paint(card, palette::PANEL, true);

@@ -33,22 +33,6 @@ void OnClick(ui::Button* button, engine::Handle<EntrySceneController> scene, F a
     });
 }
 
-struct TopBar {
-    ui::Button* back;
-    Object* bar;
-};
-
-TopBar BuildTopBar(engine::World& w, Object* screen, const std::string& backCaption,
-                   const std::string& title) {
-    Object* bar = Area(w, "TopBar", screen, {0, 1}, {1, 1}, {0, -CoordsUtils::TOP_BAR_HEIGHT}, {0, 0});
-    Paint(bar, palette::TOP_BAR, true);
-    Object* back = Box(w, "BackButton", bar, {0, 0.5f}, {8, 0}, {104, 30});
-    ui::Button* backButton = FlatButton(w, back, backCaption, 14, palette::TOP_BAR, palette::TOP_BAR_TEXT);
-    Label(Area(w, "Title", bar, {0, 0}, {1, 1}, {120, 0}, {-120, 0}), title, 15, palette::TOP_BAR_TEXT,
-          H::Center, V::Middle, true);
-    return {backButton, bar};
-}
-
 struct MainScreen {
     Object* screen;
     ui::Button* login;
@@ -152,7 +136,7 @@ AccountScreen BuildAccountScreen(engine::World& w, Object* parent) {
     AccountScreen account{};
     account.screen = Fill(w, "AccountScreen", parent);
     Paint(account.screen, palette::BACKDROP, true);
-    account.back = BuildTopBar(w, account.screen, "\xE2\x80\xB9 Back", "Your account").back;
+    account.back = BackBar(w, account.screen, "BackButton", "\xE2\x80\xB9 Back", "Your account").back;
     // The overlay is built first and raised last, so it covers both panels.
     ConnectionScreenController* loading = BuildLoadingScreen(w, account.screen);
     BuildLoginContent(w, account, loading);
@@ -195,7 +179,7 @@ SelectionScreen BuildSelectionScreen(engine::World& w, Object* parent) {
     SelectionScreen selection{};
     selection.screen = Fill(w, "ModuleSelectionScreen", parent);
     Paint(selection.screen, palette::BACKDROP, true);
-    TopBar top = BuildTopBar(w, selection.screen, "\xE2\x80\xB9 Log out", "Training modules");
+    TitleBar top = BackBar(w, selection.screen, "BackButton", "\xE2\x80\xB9 Log out", "Training modules");
     selection.logout = top.back;
     Label(Box(w, "UserName", top.bar, {1, 0.5f}, {-90, 0}, {164, 30}), "", 13, palette::TOP_BAR_MUTED,
           H::Right, V::Middle)

@@ -29,14 +29,10 @@ void BuildInstructionsScene(engine::World& w) {
     screen->SetActive(false);
     Paint(Fill(w, "Backdrop", screen), palette::VIDEO_BACK);
 
-    Object* bar = Area(w, "TopBar", screen, {0, 1}, {1, 1}, {0, -CoordsUtils::TOP_BAR_HEIGHT}, {0, 0});
-    Paint(bar, palette::TOP_BAR, true);
-    ui::Button* back = FlatButton(w, Box(w, "BackButton", bar, {0, 0.5f}, {8, 0}, {84, 30}),
-                                  "\xE2\x80\xB9 Back", 14, palette::TOP_BAR, palette::TOP_BAR_TEXT);
     const auto& module = core::AppController::Instance().GetModule();
-    Label(Area(w, "Title", bar, {0, 0}, {1, 1}, {100, 0}, {-100, 0}),
-          "Instructions" + (module ? " \xC2\xB7 " + module->Name() : std::string()), 15,
-          palette::TOP_BAR_TEXT, H::Center, V::Middle, true);
+    ui::Button* back = BackBar(w, screen, "BackButton", "\xE2\x80\xB9 Back",
+                               "Instructions" + (module ? " \xC2\xB7 " + module->Name() : std::string()))
+                           .back;
 
     // The whole band below the top bar holds the picture.
     Object* content = Area(w, "Content", screen, {0, 0}, {1, 0}, {0, 0}, {0, CoordsUtils::CONTENT_HEIGHT});

@@ -12,6 +12,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "widgets/CoordsUtils.h"
 
 // Small builders for the objects scenes are made of, so a scene builder reads as its layout.
 namespace cueplay::screens::kit {
@@ -115,6 +116,26 @@ inline ui::Button* FlatButton(engine::World& w, Object* o, const std::string& ca
     Label(Fill(w, "Caption", o), caption, size, ink, ui::Text::HorizontalAlignment::Center,
           ui::Text::VerticalAlignment::Middle, true);
     return button;
+}
+
+// The top bar of a screen: a back (or close) button named `backName` at its left end and the
+// screen's title in the middle.
+struct TitleBar {
+    Object* bar;
+    ui::Button* back;
+    ui::Text* title;
+};
+inline TitleBar BackBar(engine::World& w, Object* screen, const std::string& backName,
+                        const std::string& backCaption, const std::string& title) {
+    const float height = widgets::CoordsUtils::TOP_BAR_HEIGHT;
+    Object* bar = Area(w, "TopBar", screen, {0, 1}, {1, 1}, {0, -height}, {0, 0});
+    Paint(bar, palette::TOP_BAR, true);
+    ui::Button* back = FlatButton(w, Box(w, backName, bar, {0, 0.5f}, {8, 0}, {104, 30}), backCaption, 14,
+                                  palette::TOP_BAR, palette::TOP_BAR_TEXT);
+    ui::Text* label =
+        Label(Area(w, "Title", bar, {0, 0}, {1, 1}, {120, 0}, {-120, 0}), title, 15, palette::TOP_BAR_TEXT,
+              ui::Text::HorizontalAlignment::Center, ui::Text::VerticalAlignment::Middle, true);
+    return {bar, back, label};
 }
 
 // A one-line entry box: a light field with the typed text (or `placeholder` while empty) inset.

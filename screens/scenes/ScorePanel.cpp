@@ -72,12 +72,7 @@ ScoreScreenController* BuildScorePanel(engine::World& w, Object* screen,
                                        CertificateScreenController* certificates) {
     Object* panel = Fill(w, "ScoreScreen", screen);
     Paint(panel, palette::BACKDROP, true);
-    Object* bar = Area(w, "TopBar", panel, {0, 1}, {1, 1}, {0, -CoordsUtils::TOP_BAR_HEIGHT}, {0, 0});
-    Paint(bar, palette::TOP_BAR, true);
-    ui::Button* back = FlatButton(w, Box(w, "ScoreBackButton", bar, {0, 0.5f}, {8, 0}, {104, 30}),
-                                  "\xE2\x80\xB9 Module", 14, palette::TOP_BAR, palette::TOP_BAR_TEXT);
-    Label(Area(w, "Title", bar, {0, 0}, {1, 1}, {120, 0}, {-120, 0}), "Test results", 15,
-          palette::TOP_BAR_TEXT, H::Center, V::Middle, true);
+    ui::Button* back = BackBar(w, panel, "ScoreBackButton", "\xE2\x80\xB9 Module", "Test results").back;
 
     AttemptCard best = BuildAttemptCard(w, panel, "BestAttempt", "BEST ATTEMPT", -162);
     AttemptCard last = BuildAttemptCard(w, panel, "LastAttempt", "LAST ATTEMPT", 162);
@@ -91,14 +86,9 @@ ScoreScreenController* BuildScorePanel(engine::World& w, Object* screen,
     // The breakdown covers the score panel; its rows are made from the template on first use.
     Object* breakdown = Fill(w, "BreakdownScreen", panel);
     Paint(breakdown, palette::BACKDROP, true);
-    Object* breakdownBar =
-        Area(w, "TopBar", breakdown, {0, 1}, {1, 1}, {0, -CoordsUtils::TOP_BAR_HEIGHT}, {0, 0});
-    Paint(breakdownBar, palette::TOP_BAR, true);
-    ui::Button* closeBreakdown =
-        FlatButton(w, Box(w, "BreakdownCloseButton", breakdownBar, {0, 0.5f}, {8, 0}, {104, 30}),
-                   "\xE2\x80\xB9 Results", 14, palette::TOP_BAR, palette::TOP_BAR_TEXT);
-    ui::Text* breakdownTitle = Label(Area(w, "Title", breakdownBar, {0, 0}, {1, 1}, {120, 0}, {-120, 0}), "",
-                                     15, palette::TOP_BAR_TEXT, H::Center, V::Middle, true);
+    TitleBar breakdownBar = BackBar(w, breakdown, "BreakdownCloseButton", "\xE2\x80\xB9 Results", "");
+    ui::Button* closeBreakdown = breakdownBar.back;
+    ui::Text* breakdownTitle = breakdownBar.title;
     Object* rows =
         Box(w, "Rows", breakdown, {0.5f, 1}, {0, -CoordsUtils::TOP_BAR_HEIGHT - 16.0f}, {640, 440});
     auto* column = rows->AddComponent<ui::VerticalLayoutGroup>();

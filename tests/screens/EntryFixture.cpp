@@ -66,24 +66,6 @@ bool IsPartOf(const engine::Object* hit, const engine::Object* target) {
     return hit && (hit == target || hit->IsDescendantOf(target));
 }
 
-engine::Object* FindShownIn(engine::World& world, const std::function<bool(engine::Object&)>& match) {
-    std::function<engine::Object*(engine::Object*)> walk = [&](engine::Object* o) -> engine::Object* {
-        if (!o->IsActiveSelf())
-            return nullptr;
-        if (match(*o))
-            return o;
-        for (size_t i = 0; i < o->ChildCount(); ++i)
-            if (engine::Object* found = walk(o->GetChild(i)))
-                return found;
-        return nullptr;
-    };
-    for (engine::Scene* scene : world.LoadedScenes())
-        for (engine::Object* root : scene->Roots())
-            if (engine::Object* found = walk(root))
-                return found;
-    return nullptr;
-}
-
 }  // namespace
 
 void EntryTest::SetUp() {
@@ -177,12 +159,12 @@ void EntryTest::StartPlayer(const std::string& config) {
 }
 
 engine::Object* EntryTest::Shown(const std::string& name) const {
-    engine::Object* found = FindShownIn(tw->World(), [&](engine::Object& o) { return o.Name() == name; });
+    engine::Object* found = tw->World().FindActive([&](engine::Object& o) { return o.Name() == name; });
     return found && found->IsActiveInHierarchy() ? found : nullptr;
 }
 
 engine::Object* EntryTest::ShownText(const std::string& text) const {
-    return FindShownIn(tw->World(), [&](engine::Object& o) {
+    return tw->World().FindActive([&](engine::Object& o) {
         auto* label = o.GetComponent<ui::Text>();
         return label && label->IsEnabled() && label->GetText().find(text) != std::string::npos;
     });
@@ -270,6 +252,18 @@ void EntryTest::LogInAndOpenCatalogue() {
     LogIn("student1", PASSWORD, false);
     ASSERT_TRUE(WaitFor([&] { return Shown("Module: Valve Basics") != nullptr && Lock() == 0; }))
         << tw->DumpTree();
+}
+
+void EntryTest::OpenModule(const std::string& config) {
+    StartPlayer(config);
+    LogInAndOpenCatalogue();
+    if (!fs::exists(CachedBundle("valvebasics"))) {
+        Press("Module: Valve Basics");
+        ASSERT_TRUE(WaitFor([&] { return Lock() == 0 && !OverlayShowsLoading("ModuleSelectionScreen"); }));
+    }
+    Press("Module: Valve Basics");
+    ASSERT_TRUE(WaitFor([&] { return Shown("TrainingButton") != nullptr; })) << tw->DumpTree();
+    tw->Step(2);
 }
 
 bool EntryTest::OverlayShowsError(const std::string& screen) const {

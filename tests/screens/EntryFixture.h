@@ -58,6 +58,9 @@ class EntryTest : public ::testing::Test {
     bool WaitFor(const std::function<bool()>& done, double seconds = 10.0);
     void LogIn(const std::string& username, const std::string& password, bool remember);
     void LogInAndOpenCatalogue();
+    // A fresh start with `config`, logged in, and "Valve Basics" downloaded (once) and started: the
+    // learner is on its module screen.
+    void OpenModule(const std::string& config);
     bool OverlayShowsError(const std::string& screen) const;
     bool OverlayShowsLoading(const std::string& screen) const;
     int Lock() const;

@@ -25,18 +25,6 @@ using scoring::SuspendData;
 // reaches it: logged in, downloaded, started.
 class ModuleSceneTest : public EntryTest {
   protected:
-    void OpenModule(const std::string& config) {
-        StartPlayer(config);
-        LogInAndOpenCatalogue();
-        if (!fs::exists(CachedBundle("valvebasics"))) {
-            Press("Module: Valve Basics");
-            ASSERT_TRUE(
-                WaitFor([&] { return Lock() == 0 && !OverlayShowsLoading("ModuleSelectionScreen"); }));
-        }
-        Press("Module: Valve Basics");
-        ASSERT_TRUE(WaitFor([&] { return Shown("TrainingButton") != nullptr; })) << tw->DumpTree();
-        tw->Step(2);
-    }
     void Enter(AppState state) {
         AppController::Instance().SetAppState(state);
         tw->Step(3);

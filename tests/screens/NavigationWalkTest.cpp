@@ -33,15 +33,7 @@ class NavigationWalkTest : public EntryTest {
 
     void Start() { StartPlayer("certs-enabled: true\ninstructions-enabled: true\n"); }
     void OpenModule() {
-        Start();
-        LogInAndOpenCatalogue();
-        if (!fs::exists(CachedBundle("valvebasics"))) {
-            Press("Module: Valve Basics");
-            ASSERT_TRUE(
-                WaitFor([&] { return Lock() == 0 && !OverlayShowsLoading("ModuleSelectionScreen"); }));
-        }
-        Press("Module: Valve Basics");
-        ASSERT_TRUE(WaitFor([&] { return Shown("TrainingButton") != nullptr; }));
+        EntryTest::OpenModule("certs-enabled: true\ninstructions-enabled: true\n");
         // A passed test earlier, so every mode button (the certificate too) can be pressed.
         scoring::SuspendData& data = *scoring::SuspendData::Instance();
         data.BestAttempt = data.LastAttempt = std::make_shared<scoring::AttemptData>(
