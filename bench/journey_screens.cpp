@@ -4,7 +4,8 @@
 // (course preparation, opening the bundle, building the module, loading the module scene). The
 // presses go through the input queue at the buttons as laid out. With argument 0 the frames run
 // back to back (the work and the round trips); with 1 they are paced at 60 a second as the player
-// paces them (what the learner waits), and "frames" counts them.
+// paces them (what the learner waits), and "frames" counts them. Run it with CUEPLAY_BUILD_DIR set to
+// the build folder.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -53,18 +54,13 @@ struct Journey {
         storage::DataFolders::SetConfigFolder(folder / "config");
         const char* build = std::getenv("CUEPLAY_BUILD_DIR");
         fs::path content = fs::path(build ? build : ".") / "examples" / "content-host";
-        fs::path seed = fs::path(build ? build : ".") / ".." / "examples" / "devserver-seed.json";
-        if (const char* source = std::getenv("CUEPLAY_SOURCE_DIR"))
-            seed = fs::path(source) / "examples" / "devserver-seed.json";
+        fs::path seed = fs::path(CUEPLAY_SOURCE_DIR) / "examples" / "devserver-seed.json";
         devserver::DevServerOptions options;
         options.ContentDir = content.string();
         server = std::make_unique<devserver::DevServer>(options);
         if (!fs::is_directory(content) || !server->ApplySeedFile(seed.string(), error) ||
             !server->Start(error)) {
-            error =
-                "needs the example content host and seed (run from the build folder, or set "
-                "CUEPLAY_BUILD_DIR and CUEPLAY_SOURCE_DIR): " +
-                error;
+            error = "needs the example content host (set CUEPLAY_BUILD_DIR to the build folder): " + error;
             return;
         }
         std::FILE* config = std::fopen((folder / "data" / "config.txt").c_str(), "w");

@@ -26,5 +26,5 @@ function(cueplay_tests name dir)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} cueplay_testing GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "CUEPLAY_BUILD_DIR=${PROJECT_BINARY_DIR};CUEPLAY_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+        PROPERTIES ENVIRONMENT "CUEPLAY_BUILD_DIR=${PROJECT_BINARY_DIR}")
 endfunction()

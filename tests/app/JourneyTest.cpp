@@ -62,9 +62,8 @@ class JourneyTest : public ::testing::Test {
   protected:
     void SetUp() override {
         const char* build = std::getenv("CUEPLAY_BUILD_DIR");
-        const char* source = std::getenv("CUEPLAY_SOURCE_DIR");
-        ASSERT_TRUE(build && source)
-            << "CUEPLAY_BUILD_DIR and CUEPLAY_SOURCE_DIR name the build and the sources";
+        const char* source = CUEPLAY_SOURCE_DIR;
+        ASSERT_TRUE(build) << "CUEPLAY_BUILD_DIR names the build folder";
         for (const char* tool : {"/usr/bin/dbus-run-session", "/usr/bin/gnome-keyring-daemon"})
             if (::access(tool, X_OK) != 0)
                 GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
