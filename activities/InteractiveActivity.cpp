@@ -56,11 +56,6 @@ int Channel(float value) {
     return std::clamp(static_cast<int>(std::lround(value * 255.0f)), 0, 255);
 }
 
-std::shared_ptr<render::Sprite> LoadSprite(const std::string& path) {
-    auto* loader = loading::ContentLoader::Instance();
-    return loader ? loader->LoadAsset<render::Sprite>(path) : nullptr;
-}
-
 void ApplySkin(engine::Object& object) {
     if (auto* skin = widgets::FindHook<IActivitySkin>())
         skin->ApplyTo(object);
@@ -175,6 +170,11 @@ const AnotherPointAndClick::Structure* InteractiveActivity::GetPACStructureAtCol
 }
 
 // ---------------------------------------------------------------- the screen
+
+std::shared_ptr<render::Sprite> InteractiveActivity::LoadSprite(const std::string& path) {
+    auto* loader = loading::ContentLoader::Instance();
+    return loader ? loader->LoadAsset<render::Sprite>(path) : nullptr;
+}
 
 bool InteractiveActivity::IsUIOpen() {
     playback::ActivityUI* ui = playback::ActivityUI::Instance();

@@ -114,6 +114,8 @@ class InteractiveActivity : public ActivityBase {
 
     // Whether an overlay of the activity screen (settings, selection list, pause) takes the input.
     static bool IsUIOpen();
+    // A picture of the module's bundle by its path; none when there is no content loader or asset.
+    static std::shared_ptr<render::Sprite> LoadSprite(const std::string& path);
 
     bool _skipVideoOnFailure = false;
 

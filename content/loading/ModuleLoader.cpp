@@ -3,12 +3,16 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "activities/ImageSwapActivity.h"
+#include "activities/OrderStepsActivity.h"
 #include "activities/PaCActivityButton.h"
 #include "activities/PaCColorMap.h"
 #include "activities/VideoActivity.h"
 #include "activities/VideoPaC.h"
 #include "content/loading/ContentLoader.h"
 #include "content/schema/AnotherPointAndClick.h"
+#include "content/schema/ImageSwap.h"
+#include "content/schema/OrderSteps.h"
 #include "content/schema/SchemaReader.h"
 #include "content/schema/XMLUtils.h"
 #include "core/AppController.h"
@@ -181,6 +185,12 @@ std::unique_ptr<activities::ActivityBase> ModuleLoader::BuildActivity(const Node
             return BuildPointAndClick(node, name, type, profile);
         case ActivityType::Video:
             return std::make_unique<activities::VideoActivity>(name, node.path);
+        case ActivityType::ImageSwap:
+            return std::make_unique<activities::ImageSwapActivity>(
+                name, node.name, ReadSchema<XMLSchema::ImageSwap>(node.path, profile));
+        case ActivityType::OrderSteps:
+            return std::make_unique<activities::OrderStepsActivity>(
+                name, node.name, ReadSchema<XMLSchema::OrderSteps>(node.path, profile));
         case ActivityType::Random:
             engine::Log::Error(std::string("Did not construct node of type: ") + ToString(type));
             return nullptr;
@@ -189,8 +199,6 @@ std::unique_ptr<activities::ActivityBase> ModuleLoader::BuildActivity(const Node
         case ActivityType::MultiChoiceDragAndDrop:
         case ActivityType::Slider:
         case ActivityType::PointAndHold:
-        case ActivityType::ImageSwap:
-        case ActivityType::OrderSteps:
             break;
     }
     throw BuildError(std::string("activities of kind ") + ToString(type) +

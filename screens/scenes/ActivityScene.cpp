@@ -22,6 +22,8 @@
 #include "video/StreamVideoController.h"
 #include "video/VideoButtonControl.h"
 #include "widgets/CoordsUtils.h"
+#include "widgets/ImageSwapUIController.h"
+#include "widgets/OrderStepsUIController.h"
 
 namespace cueplay::screens {
 
@@ -37,6 +39,9 @@ constexpr float BAND_H = CoordsUtils::CONTENT_HEIGHT;
 constexpr float SIDE_W = CoordsUtils::GAME_WIDTH - CoordsUtils::CONTENT_WIDTH;
 constexpr float PANEL_MARGIN = 14;
 constexpr float TOAST_WIDTH = 520;
+// Image-swap failure markers, one per failed swap, right to left along the content's top edge.
+constexpr int FAILURE_MARKS = 5;
+constexpr float FAILURE_MARK_STEP = 34;
 
 // Display times of the feedback toast, in seconds.
 constexpr float TOAST_BASE_TIME = 1.5f;
@@ -275,6 +280,8 @@ void BuildActivityScene(engine::World& w) {
     bgObject->SetActive(false);
 
     Object* interactive = Fill(w, "Interactive", content);
+    widgets::ImageSwapUIController* imageSwapWidget =
+        BuildImageSwapWidget(w, interactive, 16 + FAILURE_MARK_STEP * FAILURE_MARKS + 6);
     Object* contentParent = Fill(w, "ContentParent", interactive);
     Object* textFlow = Area(w, "TextOptionsFlowLayout", contentParent, {0, 0}, {1, 1}, {16, 16}, {-16, -16});
     auto* textFlowLayout = textFlow->AddComponent<ui::FlowLayoutGroup>();
@@ -289,9 +296,9 @@ void BuildActivityScene(engine::World& w) {
     ui::Image* isHighlight = Paint(isHighlightObject, Color::Rgba8(0x2f, 0x6f, 0xde, 90));
     isHighlightObject->SetActive(false);
     std::vector<engine::Handle<Object>> failureMarks;
-    for (int i = 0; i < 3; ++i) {
-        Object* mark =
-            Box(w, "ISEx" + std::to_string(i), contentParent, {1, 1}, {-16.0f - 34.0f * i, -16}, {28, 28});
+    for (int i = 0; i < FAILURE_MARKS; ++i) {
+        Object* mark = Box(w, "ISEx" + std::to_string(i), contentParent, {1, 1},
+                           {-16.0f - FAILURE_MARK_STEP * i, -16}, {28, 28});
         Paint(mark, palette::INCORRECT);
         Label(Fill(w, "Glyph", mark), "\xE2\x9C\x95", 16, Color::White(), H::Center, V::Middle, true);
         failureMarks.emplace_back(mark);
@@ -325,6 +332,8 @@ void BuildActivityScene(engine::World& w) {
     // Above both halves of the band, so a dragged item can travel from the side panel to the picture.
     Object* overlayParent = Area(w, "OverlayContentParent", screen, {0, 0}, {0, 0}, {0, 0},
                                  {static_cast<float>(CoordsUtils::GAME_WIDTH), BAND_H});
+
+    widgets::OrderStepsUIController* orderStepsWidget = BuildOrderStepsWidget(w, screen);
 
     TopBar top = BuildTopBar(w, screen);
     Object* selectionContent = nullptr;
@@ -373,6 +382,8 @@ void BuildActivityScene(engine::World& w) {
     prefabs->TextOptionsFlowLayout = textFlow;
     prefabs->ImageOptionsFlowLayout = imageFlow;
     prefabs->TextInstructions = instructions;
+    prefabs->ISUIController = imageSwapWidget;
+    prefabs->OSUIController = orderStepsWidget;
     prefabs->DefaultBG = defaultBgImage;
     prefabs->DaDImageItem = find("DaDImageItem");
     prefabs->OSOptionsPrefab = find("OSOptionsPrefab");

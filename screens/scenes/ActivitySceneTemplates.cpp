@@ -115,7 +115,7 @@ Object* BuildActivityTemplates(engine::World& w, Object* parent) {
     Object* grey = Fill(w, "PaCGrayscaleOverlay", templates);
     Paint(grey, Color::Rgba8(0x80, 0x86, 0x8e, 170));
     SliderWidget(w, templates);
-    TextOption(w, "OSOptionsPrefab", templates, {220, 52}, 40, 15, H::Left);
+    OrderStepsOption(w, templates);
     SelectionEntry(w, templates);
     templates->SetActive(false);
     return templates;
