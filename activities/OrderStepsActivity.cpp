@@ -31,14 +31,6 @@ engine::Vec2 DropPosition() {
     return engine::Input::PointerPosition();
 }
 
-std::string Trimmed(const std::string& text) {
-    size_t first = text.find_first_not_of(" \t\r\n\v\f");
-    if (first == std::string::npos)
-        return {};
-    size_t last = text.find_last_not_of(" \t\r\n\v\f");
-    return text.substr(first, last - first + 1);
-}
-
 }  // namespace
 
 int OrderStepsActivity::StepButton::CompareTo(const StepButton* other) const {
@@ -56,9 +48,8 @@ OrderStepsActivity::OrderStepsActivity(std::string name, std::string feedback,
       _schema(std::move(schema)) {}
 
 void OrderStepsActivity::ShowInstructions() const {
-    // The lesson keeps the instructions' indentation; the tip line shows the words alone.
     if (widgets::OrderStepsUIController* widget = Widget())
-        widget->SetTip(Trimmed(_schema->Instructions));
+        widget->SetTip(_schema->Instructions);
 }
 
 void OrderStepsActivity::GenerateUI(int /*cuePointInd*/) {

@@ -15,6 +15,14 @@ namespace cueplay::widgets {
 namespace {
 // Below this a placed step can no longer be made out; the finished row then takes two lines.
 constexpr float MIN_FINISHED_CELL = 44;
+
+std::string Trimmed(const std::string& text) {
+    size_t first = text.find_first_not_of(" \t\r\n\v\f");
+    if (first == std::string::npos)
+        return {};
+    size_t last = text.find_last_not_of(" \t\r\n\v\f");
+    return text.substr(first, last - first + 1);
+}
 }  // namespace
 
 void OrderStepsUIController::SetElements(const Elements& e) {
@@ -85,17 +93,22 @@ void OrderStepsUIController::HideTarget() {
 }
 
 void OrderStepsUIController::SetTip(const std::string& tip) {
-    if (_tipText)
-        _tipText->SetText(tip.empty() ? _defaultTip : tip);
+    if (!_tipText)
+        return;
+    // Lesson texts keep the indentation they were written with; the tip line shows the words.
+    std::string words = Trimmed(tip);
+    _tipText->SetText(words.empty() ? _defaultTip : words);
 }
 
 void OrderStepsUIController::ComputeTipFontSize(const XMLSchema::OrderSteps& schema) {
     if (!_tipText)
         return;
+    // Measured as SetTip shows them.
     std::vector<std::string> texts;
-    texts.push_back(XMLSchema::XMLUtils::IsBlank(schema.Instructions) ? _defaultTip : schema.Instructions);
+    texts.push_back(XMLSchema::XMLUtils::IsBlank(schema.Instructions) ? _defaultTip
+                                                                      : Trimmed(schema.Instructions));
     for (const XMLSchema::OrderSteps::Step& step : schema.Steps)
-        texts.push_back(step.Description);
+        texts.push_back(Trimmed(step.Description));
     _tipText->SetFontSize(UIUtils::FindCommonTextAutosize(*_tipText, texts));
 }
 

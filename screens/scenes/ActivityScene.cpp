@@ -293,7 +293,7 @@ void BuildActivityScene(engine::World& w) {
     imageFlowLayout->SetSpacing({12, 12});
     imageFlowLayout->SetChildAlignment(ui::Alignment::MiddleCenter);
     Object* isHighlightObject = Box(w, "ISHighlight", contentParent, {0, 0}, {0, 0}, {120, 90});
-    ui::Image* isHighlight = Paint(isHighlightObject, Color::Rgba8(0x2f, 0x6f, 0xde, 90));
+    ui::Image* isHighlight = Paint(isHighlightObject, palette::ACCENT);
     isHighlightObject->SetActive(false);
     std::vector<engine::Handle<Object>> failureMarks;
     for (int i = 0; i < FAILURE_MARKS; ++i) {

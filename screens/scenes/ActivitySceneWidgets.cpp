@@ -18,7 +18,9 @@ namespace {
 
 constexpr Color WIDGET_BACK = Color::Rgba8(0x0b, 0x11, 0x18, 215);
 constexpr Color SLOT_BACK = Color::Rgba8(0xf4, 0xf6, 0xf9, 235);
-constexpr Color TARGET_BACK = Color::Rgba8(0x2f, 0x6f, 0xde, 70);
+constexpr Color TARGET_BACK = Color::Rgba8(0x2f, 0x6f, 0xde, 45);
+constexpr Color ROW_BACK = Color::Rgba8(0xd9, 0xe0, 0xe8);
+constexpr Color EMPTY_CELL = Color::Rgba8(0xc9, 0xd2, 0xdc);
 
 // A tip line on a white strip: one line of text, sized down to fit the longest text it shows.
 ui::Text* TipLine(engine::World& w, Object* parent, Vec2 offsetMin, Vec2 offsetMax, const std::string& text) {
@@ -37,10 +39,9 @@ widgets::ImageSwapUIController* BuildImageSwapWidget(engine::World& w, Object* p
     // it, so the slots lie under the pictures and the returned positions are that container's.
     Object* root = Fill(w, "ImageSwapUI", parent);
     Paint(root, WIDGET_BACK);
-    ui::Text* tip =
-        TipLine(w, root, {12, -50}, {-tipRightInset, -10},
-                "Tap a picture, then the picture to swap it with. Tap a picture twice when it is in "
-                "its place.");
+    ui::Text* tip = TipLine(w, root, {12, -50}, {-tipRightInset, -10},
+                            "Tap two pictures to swap them. Tap a picture twice once it is in its place.");
+    tip->SetAutoSizing(true);
     Object* buttons = Area(w, "ButtonsParent", root, {0, 0}, {1, 1}, {12, 12}, {-12, -58});
 
     // The slot template, inactive under the widget; its clones go into the buttons' area.
@@ -69,7 +70,8 @@ widgets::OrderStepsUIController* BuildOrderStepsWidget(engine::World& w, Object*
     Object* root =
         Box(w, "OrderStepsUI", screen, {0, 0}, {0, 0},
             {static_cast<float>(CoordsUtils::GAME_WIDTH), static_cast<float>(CoordsUtils::CONTENT_HEIGHT)});
-    Paint(root, WIDGET_BACK, true);
+    // Opaque and light, so the dark hover frame of an option stands out.
+    Paint(root, palette::BACKDROP, true);
     ui::Text* tip =
         TipLine(w, root, {16, -58}, {-16, -12}, "Drag the steps onto the target in the right order.");
 
@@ -79,9 +81,9 @@ widgets::OrderStepsUIController* BuildOrderStepsWidget(engine::World& w, Object*
     grid->SetChildAlignment(ui::Alignment::MiddleCenter);
 
     Object* finishedPanel = Area(w, "FinishedPanel", root, {0, 0}, {1, 0}, {16, 16}, {-16, 184});
-    Paint(finishedPanel, Color::Rgba8(0xff, 0xff, 0xff, 40));
+    Paint(finishedPanel, ROW_BACK);
     Label(Area(w, "Header", finishedPanel, {0, 1}, {1, 1}, {12, -28}, {-12, -4}), "Finished", 13,
-          palette::TOP_BAR_MUTED, H::Left, V::Middle, true);
+          palette::INK_MUTED, H::Left, V::Middle, true);
     Object* finished = Area(w, "Finished", finishedPanel, {0, 0}, {1, 1}, {10, 10}, {-10, -32});
     auto* finishedGrid = finished->AddComponent<ui::GridLayoutGroup>();
     finishedGrid->SetSpacing({8, 8});
@@ -91,11 +93,11 @@ widgets::OrderStepsUIController* BuildOrderStepsWidget(engine::World& w, Object*
     Object* frame = Fill(w, "Frame", target);
     Paint(frame, palette::ACCENT)->SetSprite(FrameSprite(64, 3));
     Label(Area(w, "Caption", target, {0, 0}, {1, 1}, {4, 4}, {-4, -4}), "Drop the next step here", 12,
-          Color::White(), H::Center, V::Middle, true)
+          palette::ACCENT, H::Center, V::Middle, true)
         ->SetFontSizeRange(8, 12);
 
     Object* placeholder = Box(w, "Placeholder", options, {0, 1}, {0, 0}, {130, 130});
-    Paint(placeholder, Color::Rgba8(0xff, 0xff, 0xff, 30));
+    Paint(placeholder, EMPTY_CELL);
     Object* drag = Fill(w, "DragLayer", root);
 
     auto* widget = root->AddComponent<widgets::OrderStepsUIController>();
