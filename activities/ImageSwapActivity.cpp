@@ -16,11 +16,6 @@ namespace {
 constexpr engine::Color LOCKED_COLOR{1, 1, 1, 0.5f};
 constexpr engine::Color ANSWER_COLOR{0, 1, 0, 1};
 
-void SetVisible(const engine::Handle<engine::Object>& object, bool visible) {
-    if (engine::Object* o = object.Get())
-        o->SetActive(visible);
-}
-
 }  // namespace
 
 ImageSwapActivity::ImageSwapActivity(std::string name, std::string feedback,
@@ -39,12 +34,8 @@ std::optional<std::string> ImageSwapActivity::FirstImagePath(const Schema& schem
 }
 
 std::shared_ptr<render::Sprite> ImageSwapActivity::HitImage(int32_t index) const {
-    if (index < 0 || static_cast<size_t>(index) >= _schema->HitImages.size()) {
-        engine::Log::Error("Step '" + Name + "' names picture " + std::to_string(index) +
-                           ", which its <HitImages> do not have");
-        return nullptr;
-    }
-    return LoadSprite(_schema->HitImages[static_cast<size_t>(index)].path);
+    std::string path = ImagePathAt(_schema->HitImages, index, "<HitImages>", "a picture");
+    return path.empty() ? nullptr : LoadSprite(path);
 }
 
 widgets::ImageActivityButton* ImageSwapActivity::Button(int b) const {
@@ -217,7 +208,7 @@ void ImageSwapActivity::ToggleTip(int b, bool selected) {
         int32_t tip = _tipInds[static_cast<size_t>(b)];
         for (size_t k = 0; k < _schema->HitAreas.size() && k < _infos.size(); ++k) {
             if (_schema->HitAreas[k].HiddenImage == tip) {
-                SetVisible(_infos[k], selected);
+                SetVisible(_infos[k].Get(), selected);
                 break;
             }
         }
@@ -233,13 +224,13 @@ void ImageSwapActivity::ToggleTip(int b, bool selected) {
 void ImageSwapActivity::ShowFailureMarker(int k) const {
     auto* prefabs = playback::UIPrefabs::Instance();
     if (prefabs && k >= 0 && static_cast<size_t>(k) < prefabs->ISExs.size())
-        SetVisible(prefabs->ISExs[static_cast<size_t>(k)], true);
+        SetVisible(prefabs->ISExs[static_cast<size_t>(k)].Get(), true);
 }
 
 void ImageSwapActivity::HideFailureMarkers() const {
     if (auto* prefabs = playback::UIPrefabs::Instance()) {
         for (const auto& marker : prefabs->ISExs)
-            SetVisible(marker, false);
+            SetVisible(marker.Get(), false);
     }
 }
 

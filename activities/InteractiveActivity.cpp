@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "activities/IActivitySkin.h"
+#include "activities/ImageSequence.h"
 #include "content/loading/ContentLoader.h"
 #include "content/schema/XMLUtils.h"
 #include "platform/bundle/TexturePixels.h"
@@ -205,6 +206,24 @@ engine::Object* InteractiveActivity::GenerateFullscreenOverlay(const std::string
     if (auto* image = overlay->GetComponent<ui::Image>())
         image->SetSprite(std::move(sprite));
     return overlay;
+}
+
+void InteractiveActivity::BuildImageSequence(ImageSequence& into, const std::vector<XMLSchema::Image>& images,
+                                             engine::Object* parent) const {
+    for (const XMLSchema::Image& image : images) {
+        engine::Object* overlay = GenerateFullscreenOverlay(image.path, parent, false);
+        SetVisible(overlay, false);
+        into.Add(overlay);
+    }
+}
+
+std::string InteractiveActivity::ImagePathAt(const std::vector<XMLSchema::Image>& images, int32_t index,
+                                             const char* listName, const std::string& what) const {
+    if (index >= 0 && static_cast<size_t>(index) < images.size())
+        return images[static_cast<size_t>(index)].path;
+    engine::Log::Error("Step '" + Name + "': " + what + " names image " + std::to_string(index) + " of " +
+                       listName + ", which has " + std::to_string(images.size()) + " entries");
+    return {};
 }
 
 void InteractiveActivity::SetTextInstructions(const std::string& text) const {

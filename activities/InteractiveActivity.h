@@ -24,6 +24,8 @@ class ImageActivityButton;
 
 namespace cueplay::activities {
 
+class ImageSequence;
+
 // The abstract root of every answerable step: attempts and completion of the current question, the
 // explanation of the last attempt, the step's cue points and pictures, the current colour map with
 // its lookup, and the helpers that put overlays, option buttons and instructions on the activity
@@ -64,6 +66,13 @@ class InteractiveActivity : public ActivityBase {
 
     // Clears both counters and the completion; the explanation stays.
     void ResetAttempts();
+
+    // The path of entry `index` of one of the step's image lists; empty, and logged as a content
+    // error naming `what`, when the list has no such entry.
+    std::string ImagePathAt(const std::vector<XMLSchema::Image>& images, int32_t index, const char* listName,
+                            const std::string& what) const;
+    // A picture of the open bundle, or null (logged by the content loader).
+    static std::shared_ptr<render::Sprite> LoadSprite(const std::string& path);
 
     // Colour texts are equal after lower-casing and trimming; there is no tolerance.
     static bool CompareHexColors(const std::string& c1, const std::string& c2);
@@ -106,6 +115,9 @@ class InteractiveActivity : public ActivityBase {
     // An image overlay covering the container above `parent`, cloned from the overlay template.
     engine::Object* GenerateFullscreenOverlay(const std::string& imgPath, engine::Object* parent,
                                               bool grayscale) const;
+    // One hidden full overlay per entry of `images` under `parent`, appended to `into` in order.
+    void BuildImageSequence(ImageSequence& into, const std::vector<XMLSchema::Image>& images,
+                            engine::Object* parent) const;
     void SetTextInstructions(const std::string& text) const;
     widgets::TextActivityButton* MakeTextOption(const std::string& text, int ind, bool inSidebar,
                                                 std::function<void(int)> onClick) const;
@@ -114,8 +126,10 @@ class InteractiveActivity : public ActivityBase {
 
     // Whether an overlay of the activity screen (settings, selection list, pause) takes the input.
     static bool IsUIOpen();
-    // A picture of the module's bundle by its path; none when there is no content loader or asset.
-    static std::shared_ptr<render::Sprite> LoadSprite(const std::string& path);
+    static void SetVisible(engine::Object* object, bool visible) {
+        if (object)
+            object->SetActive(visible);
+    }
 
     bool _skipVideoOnFailure = false;
 

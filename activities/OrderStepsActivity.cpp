@@ -3,12 +3,10 @@
 #include <algorithm>
 
 #include "content/schema/XMLUtils.h"
-#include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/Random.h"
 #include "playback/UIPrefabs.h"
 #include "widgets/OrderStepsUIController.h"
-#include "widgets/TouchInput.h"
 
 namespace cueplay::activities {
 
@@ -22,13 +20,6 @@ widgets::OrderStepsUIController* Widget() {
 engine::Object* ObjectOf(const OrderStepsActivity::StepPtr& step) {
     widgets::ImageActivityButton* button = step ? step->Button.Get() : nullptr;
     return button ? button->GetObject() : nullptr;
-}
-
-// Where the finger (or the mouse) let go.
-engine::Vec2 DropPosition() {
-    if (widgets::TouchInput::TouchCount() > 0)
-        return widgets::TouchInput::GetTouch(0).position;
-    return engine::Input::PointerPosition();
 }
 
 }  // namespace
@@ -69,12 +60,9 @@ void OrderStepsActivity::GenerateUI(int /*cuePointInd*/) {
 
     for (int i = 0; i < numSteps; ++i) {
         const Schema::Step& step = _schema->Steps[static_cast<size_t>(i)];
-        std::shared_ptr<render::Sprite> picture;
-        if (step.Image >= 0 && static_cast<size_t>(step.Image) < _schema->HitImages.size())
-            picture = LoadSprite(_schema->HitImages[static_cast<size_t>(step.Image)].path);
-        else
-            engine::Log::Error("Step '" + Name + "': step " + std::to_string(i) + " names picture " +
-                               std::to_string(step.Image) + ", which its <HitImages> do not have");
+        std::string path =
+            ImagePathAt(_schema->HitImages, step.Image, "<HitImages>", "step " + std::to_string(i + 1));
+        std::shared_ptr<render::Sprite> picture = path.empty() ? nullptr : LoadSprite(path);
         engine::Object* clone = optionTemplate->GetWorld().Clone(optionTemplate, widget->OptionsParent());
         widget->MoveButtonToOptions(clone);
         auto* button = clone->GetComponent<widgets::ImageActivityButton>();
@@ -174,7 +162,9 @@ void OrderStepsActivity::OnClick(const StepPtr& step) {
         return;
     ShowInstructions();
     _draggedButton.reset();
-    if (!widget->IsPosOnTarget(DropPosition())) {
+    // Judged where the finger (or the mouse) that carried the option let go.
+    widgets::ImageActivityButton* carried = step->Button.Get();
+    if (!carried || !widget->IsPosOnTarget(carried->DropScreenPosition())) {
         widget->ResetOptionsPositions();
         return;
     }

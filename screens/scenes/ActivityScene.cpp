@@ -325,13 +325,16 @@ void BuildActivityScene(engine::World& w) {
     columnLayout->SetPadding({PANEL_MARGIN, PANEL_MARGIN, 26, 10});
     columnLayout->SetSpacing(8);
     columnLayout->SetChildForceExpand(true, false);
-    Object* freeContent = Fill(w, "SidePanelFreeContent", side);
     Object* submit = Box(w, "SubmitButton", side, {0.5f, 0}, {0, 14}, {SIDE_W - 2 * PANEL_MARGIN, 44});
     ui::Button* submitButton = FlatButton(w, submit, "Submit", 16, palette::ACCENT, Color::White());
 
     // Above both halves of the band, so a dragged item can travel from the side panel to the picture.
-    Object* overlayParent = Area(w, "OverlayContentParent", screen, {0, 0}, {0, 0}, {0, 0},
-                                 {static_cast<float>(CoordsUtils::GAME_WIDTH), BAND_H});
+    // Both containers span the whole band, so lesson positions place their items on the picture
+    // and in the side panel alike; the band holder is what a full overlay in them covers.
+    Object* band = Area(w, "Band", screen, {0, 0}, {0, 0}, {0, 0},
+                        {static_cast<float>(CoordsUtils::GAME_WIDTH), BAND_H});
+    Object* overlayParent = Fill(w, "OverlayContentParent", band);
+    Object* freeContent = Fill(w, "SidePanelFreeContent", band);
 
     widgets::OrderStepsUIController* orderStepsWidget = BuildOrderStepsWidget(w, screen);
 
