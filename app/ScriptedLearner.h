@@ -26,6 +26,18 @@ namespace cueplay::app {
 //                         (NAME#N: the N-th, from 0, of several of that name)
 //   click-text TEXT       ... of the active label containing TEXT
 //   click-xml X Y         ... at a point of the lesson's picture (854 x 480, origin top-left)
+//   press NAME            press the pointer down at the middle of NAME and keep it down
+//   press-xml X Y         ... at a point of the lesson's picture
+//   move-xml X Y [SECONDS]
+//                         move the pointer to a point of the picture, in steady steps over SECONDS
+//                         (default 0.3), pressed or not
+//   release               let the pointer go where it is
+//   hold NAME SECONDS     press at the middle of NAME, keep it down SECONDS, let go
+//   hold-xml X Y SECONDS  ... at a point of the picture
+//   drag NAME X Y [SECONDS]
+//                         press on NAME, move to the point X Y of the picture, let go there
+//   drag-xml X Y X2 Y2 [SECONDS]
+//                         ... from the point X Y
 //   escape                press the back key
 //   screenshot FILE       write the next drawn frame to FILE (PNG; needs a renderer that draws)
 //   quit                  end the run
@@ -33,11 +45,31 @@ namespace cueplay::app {
 class ScriptedLearner {
   public:
     struct Step {
-        enum class Kind { Wait, WaitFor, WaitForText, Click, ClickText, ClickXML, Escape, Screenshot, Quit };
+        enum class Kind {
+            Wait,
+            WaitFor,
+            WaitForText,
+            Click,
+            ClickText,
+            ClickXML,
+            Escape,
+            Screenshot,
+            Quit,
+            Press,
+            PressXML,
+            MoveXML,
+            Release,
+            Hold,
+            HoldXML,
+            Drag,
+            DragXML
+        };
         Kind kind = Kind::Wait;
         std::string text;
         float seconds = 0;
         engine::Vec2 point{0, 0};
+        // Where a drag ends, or a move goes (XML coordinates).
+        engine::Vec2 to{0, 0};
         int line = 0;
     };
 
@@ -59,10 +91,26 @@ class ScriptedLearner {
     const std::string& Error() const { return _error; }
 
   private:
+    // One pointer event of a gesture, due `at` seconds after the gesture began.
+    struct TimedInput {
+        enum class Kind { Press, Move, Release } kind;
+        double at;
+        engine::Vec2 position;
+    };
+
     void Poll();
     bool Advance();
     void Fail(const std::string& why);
     std::optional<engine::Vec2> FindTarget(const Step& step) const;
+    // The screen point of a point of the lesson's picture, once the activity screen is up.
+    std::optional<engine::Vec2> ScreenOfXML(engine::Vec2 xml) const;
+    // Starts the pointer events of a press, move, release, hold or drag step from `from`.
+    void BeginGesture(const Step& step, engine::Vec2 from);
+    // Feeds the gesture's events that are due; true once the last has gone.
+    bool PlayGesture();
+    void FinishGesture();
+    static void AddMoves(std::vector<TimedInput>& into, engine::Vec2 from, engine::Vec2 to, double start,
+                         double seconds);
 
     engine::World& _world;
     std::vector<Step> _steps;
@@ -77,6 +125,13 @@ class ScriptedLearner {
     std::string _error;
     int _stageId = 0;
     std::function<void(const std::string&)> _takeScreenshot;
+    // The gesture in flight: its events in time order, the next to feed, and when it began.
+    std::vector<TimedInput> _gesture;
+    size_t _gestureNext = 0;
+    double _gestureStart = 0;
+    // Where the pointer is (screen pixels) and whether a press step left it down.
+    engine::Vec2 _pointer{0, 0};
+    bool _pressed = false;
 };
 
 }  // namespace cueplay::app
