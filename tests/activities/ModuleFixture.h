@@ -146,8 +146,9 @@ class ModuleFixture : public ::testing::Test {
             BuildShell();
     }
 
-    // The application's own activity screen instead of the small one.
+    // The application's own activity screen instead of the small one, on a screen of this size.
     bool realScene = false;
+    engine::ScreenInfo screenSize{854, 520};
 
     // Packs, starts the world and builds the module; fails the test when it does not build.
     std::shared_ptr<loading::Module> Build(const std::string& type = "") {
@@ -213,7 +214,7 @@ class ModuleFixture : public ::testing::Test {
 
   private:
     void LoadActivityScene() {
-        tw->World().Screen() = {854, 520};
+        tw->World().Screen() = screenSize;
         media::MediaBackend::Current().CreateMediaPlayer = [](engine::Object& o) -> media::MediaPlayer* {
             return o.AddComponent<media::FakeMediaPlayer>();
         };
