@@ -20,20 +20,6 @@ namespace {
 constexpr uint32_t RED = 0xFF0000, BLUE = 0x0000FF, MARK = 0xEEDD11;
 constexpr uint32_t FIRST_PART = 0x11AA88, SECOND_PART = 0x8811AA;
 
-// A band picture: transparent, with the colour map's regions and a mark on each target.
-void WritePicture(const fs::path& path, const std::vector<Box>& boxes) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 854, 480, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 0, 0));
-    for (const Box& b : boxes) {
-        SDL_Rect r{b.x, b.y, b.w, b.h};
-        SDL_FillRect(s, &r,
-                     SDL_MapRGBA(s->format, (b.rgba >> 24) & 0xff, (b.rgba >> 16) & 0xff,
-                                 (b.rgba >> 8) & 0xff, b.rgba & 0xff));
-    }
-    ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0) << IMG_GetError();
-    SDL_FreeSurface(s);
-}
-
 // Where a colour is drawn on the screen: the middle of its pixels (screen coordinates, y up).
 struct Drawn {
     std::optional<Vec2> middle;
@@ -48,8 +34,8 @@ class DrawnDropTest : public RunFixture, public ::testing::WithParamInterface<en
         const std::vector<Box> regions = {{80, 140, 160, 120, 0xff0000ff}, {400, 140, 100, 120, 0x0000ffff}};
         Map("map.png", regions);
         std::vector<Box> picture = regions;
-        picture.push_back({126, 196, 8, 8, MARK << 8 | 0xff});  // target of the first part, (130, 200)
-        WritePicture(lesson / "picture.png", picture);
+        picture.push_back({126, 196, 8, 8, MARK << 8 | 0xff});        // target of the first part, (130, 200)
+        WriteColorMap(lesson / "picture.png", picture, 854, 480, 0);  // transparent but for the boxes
         WriteColorMap(lesson / "first.png", {{0, 0, 40, 40, FIRST_PART << 8 | 0xff}}, 40, 40);
         WriteColorMap(lesson / "second.png", {{0, 0, 40, 40, SECOND_PART << 8 | 0xff}}, 40, 40);
         Write(
