@@ -45,6 +45,7 @@ void PrintPlayHelp() {
         "  --state DIR     the writable data folder (downloaded bundles; default\n"
         "                  $XDG_DATA_HOME/cueplay)\n"
         "  --size WxH      the window's size in pixels (default 854x520)\n"
+        "  --fullscreen    cover the whole screen (a kiosk); the design area is letterboxed\n"
         "  --scene NAME    open the named scene instead of the first (development: ActivityScene)\n"
         "  --preview-video FILE\n"
         "                  with --scene ActivityScene: a sample question over FILE, to look at the\n"
@@ -180,6 +181,7 @@ class RunConfigFolder {
 
 int RunPlay(const std::vector<std::string>& args) {
     bool headless = false;
+    bool fullscreen = false;
     long frames = -1;
     std::string dataDir;
     std::string configFile;
@@ -208,6 +210,8 @@ int RunPlay(const std::vector<std::string>& args) {
             return EXIT_OK;
         } else if (a == "--headless") {
             headless = true;
+        } else if (a == "--fullscreen") {
+            fullscreen = true;
         } else if (a == "--frames") {
             const std::string* v = value("--frames");
             if (!v)
@@ -275,6 +279,10 @@ int RunPlay(const std::vector<std::string>& args) {
 
     if (headless && !screenshot.empty()) {
         std::fprintf(stderr, "cueplay play: --screenshot needs drawing; leave out --headless\n");
+        return EXIT_USAGE;
+    }
+    if (headless && fullscreen) {
+        std::fprintf(stderr, "cueplay play: --fullscreen needs a window; leave out --headless\n");
         return EXIT_USAGE;
     }
     if (!screenshot.empty() && frames < 0)
@@ -355,6 +363,7 @@ int RunPlay(const std::vector<std::string>& args) {
         options.width = width;
         options.height = height;
         options.software = !screenshot.empty();
+        options.fullscreen = fullscreen;
         std::string error;
         auto sdl = render::SdlRenderer::Create(options, error, fonts);
         if (!sdl) {

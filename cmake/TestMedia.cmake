@@ -33,7 +33,7 @@ cueplay_test_clip(NAME counter_720p_10s.mp4 WIDTH 1280 HEIGHT 720 SECONDS 10)
 
 get_property(media_files GLOBAL PROPERTY CUEPLAY_MEDIA_FILES)
 add_custom_target(cueplay_test_media ALL DEPENDS ${media_files})
-foreach(target test_platform_media test_video test_screens bench_media_player)
+foreach(target test_platform_media test_video test_screens test_playback bench_media_player)
     if(TARGET ${target})
         add_dependencies(${target} cueplay_test_media)
     endif()

@@ -58,9 +58,11 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(const SdlRendererOptions& optio
             return nullptr;
         }
         r->_videoStarted = true;
-        r->_window =
-            SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (options.fullscreen)
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        r->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      options.width, options.height, flags);
         if (!r->_window) {
             error = SDL_GetError();
             return nullptr;

@@ -23,6 +23,9 @@ struct SdlRendererOptions {
     bool software = false;
     // Draw into memory with the software renderer and open no window at all.
     bool offscreenSurface = false;
+    // Cover the whole screen at the desktop's resolution (a kiosk); width and height are then
+    // only what the window returns to if it leaves full screen.
+    bool fullscreen = false;
 };
 
 // The SDL2 backend: a window (or an off-screen surface) with an SDL renderer. Textures are
