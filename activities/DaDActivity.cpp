@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "activities/IActivitySkin.h"
-#include "content/loading/ContentLoader.h"
 #include "content/schema/XMLUtils.h"
 #include "platform/engine/Log.h"
 #include "platform/ui/Canvas.h"
@@ -44,8 +43,7 @@ DaDActivity::DaDActivity(std::string name, std::string feedback, std::shared_ptr
     : InteractiveActivity(std::move(name), std::move(feedback), ActivityType::DragAndDrop, *schema,
                           std::nullopt),
       _schema(std::move(schema)) {
-    auto* loader = loading::ContentLoader::Instance();
-    InitColormap(loader ? loader->LoadAsset<render::Texture>(_schema->ColorMap.Map) : nullptr);
+    InitColormap(_schema->ColorMap.Map);
     _skipVideoOnFailure = _schema->ColorMap.UseVideoOptions;
     _totalCorrect = static_cast<int32_t>(
         std::count_if(_schema->ColorMap.Areas.begin(), _schema->ColorMap.Areas.end(),

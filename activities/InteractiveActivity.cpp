@@ -119,6 +119,11 @@ void InteractiveActivity::InitColormap(std::shared_ptr<render::Texture> colormap
     _colormapHeight = pixels.Height;
 }
 
+void InteractiveActivity::InitColormap(const std::string& mapPath) {
+    auto* loader = loading::ContentLoader::Instance();
+    InitColormap(loader ? loader->LoadAsset<render::Texture>(mapPath) : nullptr);
+}
+
 std::optional<std::string> InteractiveActivity::GetColorAtScreenPos(engine::Vec2 screenPos) const {
     engine::Vec2Int xml = widgets::CoordsUtils::ScreenToXMLCoords(screenPos);
     return GetColorAtXMLPos({static_cast<float>(xml.x), static_cast<float>(xml.y)});

@@ -107,6 +107,8 @@ class InteractiveActivity : public ActivityBase {
     void RegisterCompletion(std::optional<std::string> explanation);
 
     void InitColormap(std::shared_ptr<render::Texture> colormap);
+    // The colour map named by a step document: its picture in the open bundle.
+    void InitColormap(const std::string& mapPath);
     bool HasColormap() const { return _colormap != nullptr; }
     // Colour texts "0xRRGGBB"; none (logged) before any colour map was set.
     std::optional<std::string> GetColorAtScreenPos(engine::Vec2 screenPos) const;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "activities/DaDActivity.h"
-#include "content/loading/ContentLoader.h"
 #include "content/schema/XMLUtils.h"
 #include "platform/engine/Log.h"
 #include "playback/UIPrefabs.h"
@@ -17,8 +16,7 @@ MultiChoiceDaD::MultiChoiceDaD(std::string name, std::string feedback, std::shar
     : InteractiveActivity(std::move(name), std::move(feedback), ActivityType::MultiChoiceDragAndDrop, *schema,
                           std::nullopt),
       _schema(std::move(schema)) {
-    auto* loader = loading::ContentLoader::Instance();
-    InitColormap(loader ? loader->LoadAsset<render::Texture>(_schema->ColorMap.Map) : nullptr);
+    InitColormap(_schema->ColorMap.Map);
     if (_schema->ColorMap.Areas.empty())
         engine::Log::Error("Step '" + Name + "': its colour map has no <Area> naming the collection zone");
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "content/loading/ContentLoader.h"
 #include "content/schema/XMLUtils.h"
 #include "platform/engine/Log.h"
 #include "playback/UIPrefabs.h"
@@ -21,8 +20,7 @@ MultiChoicePaC::MultiChoicePaC(std::string name, std::string feedback, std::shar
       _generateChoices(!_schema->ChoicesList.empty()) {
     if (_generateChoices || _schema->ColorMaps.empty())
         return;
-    auto* loader = loading::ContentLoader::Instance();
-    InitColormap(loader ? loader->LoadAsset<render::Texture>(_schema->ColorMaps.front().Map) : nullptr);
+    InitColormap(_schema->ColorMaps.front().Map);
 }
 
 bool MultiChoicePaC::GenerateUIAtStart() const {

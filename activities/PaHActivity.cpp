@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "content/loading/ContentLoader.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "playback/UIPrefabs.h"
@@ -15,8 +14,7 @@ PaHActivity::PaHActivity(std::string name, std::string feedback,
     : InteractiveActivity(std::move(name), std::move(feedback), ActivityType::PointAndHold, *schema,
                           std::nullopt),
       _schema(std::move(schema)) {
-    auto* loader = loading::ContentLoader::Instance();
-    InitColormap(loader ? loader->LoadAsset<render::Texture>(_schema->ColorMap.Map) : nullptr);
+    InitColormap(_schema->ColorMap.Map);
     if (_schema->ColorMap.Areas.empty())
         engine::Log::Error("Step '" + Name + "': its colour map has no <Area> naming the place to press");
     if (!_schema->PointAndHold)

@@ -122,6 +122,23 @@ function(_example_ffmpeg output script_text)
     set_property(GLOBAL APPEND PROPERTY EXAMPLE_OUTPUTS_${EXAMPLE_BUNDLE_NAME} "${output}")
 endfunction()
 
+# One picture of the bundle, NAME, drawn by the filter chain CHAIN over SOURCE, written as PIX.
+function(_example_still name chain source pix)
+    _example_ffmpeg("${EXAMPLE_BUNDLE_SOURCE}/${name}" "[0:v]${chain}[v]\n" SOURCE "${source}"
+        ENCODE -frames:v 1 -pix_fmt ${pix} COMMENT "Drawing example picture ${name}")
+endfunction()
+
+# Appends to the filter list F (in the caller) one centred bold line of text per entry of LINES, the
+# first at Y, each STEP below the one before.
+function(_example_lines lines y step)
+    foreach(line ${lines})
+        _example_drawtext(d "${line}" "${EXAMPLE_FONT_BOLD}" "fontsize=${EXAMPLE_LINE_SIZE}:fontcolor=white:x=(w-tw)/2:y=${y}")
+        list(APPEND f "${d}")
+        math(EXPR y "${y} + ${step}")
+    endforeach()
+    set(f "${f}" PARENT_SCOPE)
+endfunction()
+
 # A description entry that does not parse stops the configuration (a ';' in a text splits it).
 function(_example_check_match matched clip what)
     if(matched STREQUAL "")
@@ -297,8 +314,7 @@ function(example_image)
         set(f "null")
     endif()
     list(JOIN f ",\n" chain)
-    _example_ffmpeg("${EXAMPLE_BUNDLE_SOURCE}/${ARG_NAME}" "[0:v]${chain}[v]\n" SOURCE "${source}"
-        ENCODE -frames:v 1 -pix_fmt ${pix} COMMENT "Drawing example picture ${ARG_NAME}")
+    _example_still("${ARG_NAME}" "${chain}" "${source}" ${pix})
 endfunction()
 
 # example_tile(NAME file SIZE WxH FILL colour LINES text...): a small opaque picture of a part to
@@ -310,15 +326,10 @@ function(example_tile)
     list(LENGTH ARG_LINES n)
     set(f "drawbox=x=0:y=0:w=iw:h=ih:color=white:t=2")
     math(EXPR y "(${H} - ${n} * 17) / 2")
-    foreach(line ${ARG_LINES})
-        _example_drawtext(d "${line}" "${EXAMPLE_FONT_BOLD}" "fontsize=14:fontcolor=white:x=(w-tw)/2:y=${y}")
-        list(APPEND f "${d}")
-        math(EXPR y "${y} + 17")
-    endforeach()
+    set(EXAMPLE_LINE_SIZE 14)
+    _example_lines("${ARG_LINES}" ${y} 17)
     list(JOIN f ",\n" chain)
-    _example_ffmpeg("${EXAMPLE_BUNDLE_SOURCE}/${ARG_NAME}" "[0:v]${chain}[v]\n"
-        SOURCE "color=c=${ARG_FILL}:s=${ARG_SIZE},format=rgb24" ENCODE -frames:v 1 -pix_fmt rgb24
-        COMMENT "Drawing example picture ${ARG_NAME}")
+    _example_still("${ARG_NAME}" "${chain}" "color=c=${ARG_FILL}:s=${ARG_SIZE},format=rgb24" rgb24)
 endfunction()
 
 # example_meter(NAME prefix COUNT n RECT x y w h BAND lo hi [VERTICAL] LABEL text): n pictures
@@ -373,9 +384,7 @@ function(example_meter)
         endif()
         list(APPEND f "drawbox=x=${x}:y=${y}:w=${w}:h=${h}:color=white:t=2:replace=1" "${label}")
         list(JOIN f ",\n" chain)
-        _example_ffmpeg("${EXAMPLE_BUNDLE_SOURCE}/${ARG_NAME}_${k}.png" "[0:v]${chain}[v]\n"
-            SOURCE "color=c=black@0.0:s=854x480,format=yuva444p" ENCODE -frames:v 1 -pix_fmt rgba
-            COMMENT "Drawing example picture ${ARG_NAME}_${k}.png")
+        _example_still("${ARG_NAME}_${k}.png" "${chain}" "color=c=black@0.0:s=854x480,format=yuva444p" rgba)
     endforeach()
 endfunction()
 
@@ -388,16 +397,10 @@ function(example_picture)
             list(APPEND f "drawbox=x=${x}:y=14:w=${ARG_PATTERN}:h=66:color=black@0.5:t=fill")
         endforeach()
     endif()
-    set(y 90)
-    foreach(line ${ARG_LINES})
-        _example_drawtext(d "${line}" "${EXAMPLE_FONT_BOLD}" "fontsize=15:fontcolor=white:x=(w-tw)/2:y=${y}")
-        list(APPEND f "${d}")
-        math(EXPR y "${y} + 20")
-    endforeach()
+    set(EXAMPLE_LINE_SIZE 15)
+    _example_lines("${ARG_LINES}" 90 20)
     list(JOIN f ",\n" chain)
-    _example_ffmpeg("${EXAMPLE_BUNDLE_SOURCE}/${ARG_NAME}" "[0:v]${chain}[v]\n"
-        SOURCE "color=c=0x34495E:s=180x140,format=rgb24" ENCODE -frames:v 1 -pix_fmt rgb24
-        COMMENT "Drawing example picture ${ARG_NAME}")
+    _example_still("${ARG_NAME}" "${chain}" "color=c=0x34495E:s=180x140,format=rgb24" rgb24)
 endfunction()
 
 # example_note(NAME file AT x y LINES text...): an 854 × 480 picture of the band, transparent but for

@@ -1,8 +1,7 @@
 # What the Pump Seal Replacement module's videos and pictures show. Coordinates are the lesson's
 # XML coordinates (the 854 × 480 band, origin top-left): every video is 854 × 480, so a part drawn
 # at a place in a video is painted at the same place in the colour maps and overlays. Everything the
-# learner acts on stays left of x = 606, in the content area; the parts to drag start on the right,
-# over the side panel, below its instructions. Included by cmake/ExampleModule.cmake.
+# learner acts on stays left of x = 606, in the content area; the parts to fit start at the top of the picture. Included by cmake/ExampleModule.cmake.
 #
 # Steps are grouped below in lesson order; a new step's parts and pictures go in a group of its own.
 
@@ -49,7 +48,7 @@ example_part(FlushValve RECT 250 190 70 70 FILL 0x1E8449 MAP 0x40C060 LABEL "Flu
 
 # ---- the seal pot (step: fill the seal chamber)
 example_part(SealPot RECT 60 110 160 230 FILL 0x5D6D7E MAP 0x303030 LABEL "Seal pot")
-example_part(FillButton RECT 90 250 100 60 FILL 0x1E8449 MAP 0x40C060 LABEL "FILL" LABELAT 122 270)
+example_part(FillButton RECT 90 250 100 60 FILL 0x1E8449 MAP 0x40C060 LABEL "Fill" LABELAT 124 268)
 
 # ---- videos
 example_clip(NAME instructions SECONDS 5 TITLE "How this module works"
@@ -107,7 +106,7 @@ example_clip(NAME pump_flush SECONDS 3 TITLE "Step 8 · Set the flush" HEADING "
 
 example_clip(NAME pump_prime SECONDS 3 TITLE "Step 9 · Fill the seal chamber" HEADING "Fill the seal chamber"
     PARTS SealPot FillButton
-    CAPTIONS "0.9 3 Hold FILL until the pressure is in the green band."
+    CAPTIONS "0.9 3 Hold Fill until the pressure is in the green band."
     CUES "1.5")
 
 example_clip(NAME pump_wrapup SECONDS 3 TITLE "Job done" HEADING "Job done" PARTS ${pumpset}
