@@ -16,8 +16,8 @@ using widgets::CoordsUtils;
 
 namespace {
 
-constexpr Color WIDGET_BACK = Color::Rgba8(0x0b, 0x11, 0x18, 215);
-constexpr Color SLOT_BACK = Color::Rgba8(0xf4, 0xf6, 0xf9, 235);
+constexpr Color WIDGET_BACK = Color::Rgba8(0x0b, 0x11, 0x18, 245);
+constexpr Color SLOT_BACK = Color::Rgba8(0xf4, 0xf6, 0xf9);
 constexpr Color TARGET_BACK = Color::Rgba8(0x2f, 0x6f, 0xde, 45);
 constexpr Color ROW_BACK = Color::Rgba8(0xd9, 0xe0, 0xe8);
 constexpr Color EMPTY_CELL = Color::Rgba8(0xc9, 0xd2, 0xdc);

@@ -14,7 +14,7 @@
 #include "platform/storage/Random.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UISystem.h"
-#include "tests/activities/ModuleFixture.h"
+#include "tests/activities/RunFixture.h"
 
 namespace cueplay::activities::testing {
 
@@ -42,22 +42,15 @@ class ScriptedDraws {
 
 using Rgb = std::array<int, 3>;
 
-// The application's activity screen drawn into memory by SDL's software renderer, in a window
-// whose aspect is not the design's, so the picture is letterboxed and screen pixels are not lesson
-// units. The learner's input goes through the input queue, the event system's hit-testing and the
-// buttons; what a test checks is read back from the drawn pixels where it matters.
-class DrawnScreenFixture : public ModuleFixture {
+// The application's activity screen drawn into memory by SDL's software renderer, on the run
+// fixture's letterboxed screen, so screen pixels are not lesson units. The learner's input goes
+// through the input queue, the event system's hit-testing and the buttons; what a test checks is
+// read back from the drawn pixels where it matters.
+class DrawnScreenFixture : public RunFixture {
   protected:
-    static constexpr int SCREEN_W = 1280;
-    static constexpr int SCREEN_H = 720;
-
-    void SetUp() override {
-        ModuleFixture::SetUp();
-        realScene = true;
-    }
     void TearDown() override {
         renderer.reset();
-        ModuleFixture::TearDown();
+        RunFixture::TearDown();
     }
 
     // A picture of one flat colour (0xRRGGBB).
@@ -65,25 +58,14 @@ class DrawnScreenFixture : public ModuleFixture {
         WriteColorMap(lesson / name, {{0, 0, w, h, (rgb << 8) | 0xff}}, w, h);
     }
 
-    // A band-sized overlay, transparent but for one box (a tip pointing at a part).
-    void OverlayPicture(const std::string& name, const Box& box) {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 854, 480, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 0, 0));
-        SDL_Rect r{box.x, box.y, box.w, box.h};
-        SDL_FillRect(s, &r,
-                     SDL_MapRGBA(s->format, (box.rgba >> 24) & 0xff, (box.rgba >> 16) & 0xff,
-                                 (box.rgba >> 8) & 0xff, box.rgba & 0xff));
-        ASSERT_EQ(IMG_SavePNG(s, (lesson / name).c_str()), 0) << IMG_GetError();
-        SDL_FreeSurface(s);
-    }
-
     // Builds the module and starts drawing; fails the test when either does not work.
     void BuildAndDraw() {
         ASSERT_TRUE(Build());
         render::SdlRendererOptions options;
         options.offscreenSurface = true;
-        options.width = SCREEN_W;
-        options.height = SCREEN_H;
+        options.software = true;
+        options.width = screenSize.width;
+        options.height = screenSize.height;
         std::string error;
         renderer = render::SdlRenderer::Create(options, error);
         ASSERT_TRUE(renderer) << error;
@@ -91,12 +73,8 @@ class DrawnScreenFixture : public ModuleFixture {
         tw->Step();
     }
 
-    Vec2 Centre(const Object* o) const {
-        auto c = ui::Canvas::ScreenCorners(*o);
-        return {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
-    }
     // Whether a screen point lies inside an object as it is drawn.
-    bool Inside(const Object* o, Vec2 p) const {
+    static bool Inside(const Object* o, Vec2 p) {
         auto c = ui::Canvas::ScreenCorners(*o);
         return p.x >= c[0].x && p.x <= c[2].x && p.y >= c[0].y && p.y <= c[2].y;
     }
@@ -121,42 +99,8 @@ class DrawnScreenFixture : public ModuleFixture {
         return true;
     }
 
-    // A mouse press and release at a screen point, a frame apart.
-    void Tap(Vec2 p) {
-        tw->Input().PointerMoved(p);
-        tw->Input().PrimaryDown(p);
-        tw->Step();
-        tw->Input().PrimaryUp(p);
-        tw->Step();
-    }
     void Hover(Vec2 p) {
         tw->Input().PointerMoved(p);
-        tw->Step();
-    }
-    // Pressed at `from`, moved to `to` in a few frames and let go there, with the mouse or, with
-    // `finger`, a touch.
-    void Drag(Vec2 from, Vec2 to, bool finger = false, int moves = 4) {
-        constexpr int FINGER = 3;
-        auto& input = tw->Input();
-        if (finger) {
-            input.TouchDown(FINGER, from);
-        } else {
-            input.PointerMoved(from);
-            input.PrimaryDown(from);
-        }
-        tw->Step();
-        for (int i = 1; i <= moves; ++i) {
-            Vec2 p = from + (to - from) * (static_cast<float>(i) / moves);
-            if (finger)
-                input.TouchMoved(FINGER, p);
-            else
-                input.PointerMoved(p);
-            tw->Step();
-        }
-        if (finger)
-            input.TouchUp(FINGER, to);
-        else
-            input.PrimaryUp(to);
         tw->Step();
     }
 

@@ -25,8 +25,9 @@ class ImageSwapTest : public DrawnScreenFixture {
         DrawnScreenFixture::SetUp();
         for (int k = 1; k <= 4; ++k)
             FlatPicture("p" + std::to_string(k) + ".png", COLOURS[k - 1], 200, 120);
-        OverlayPicture("tip1.png", {100, 220, 200, 30, 0x202020ff});
-        OverlayPicture("tip2.png", {400, 220, 200, 30, 0x404040ff});
+        // Tips are band-sized overlays, transparent but for a note.
+        WriteColorMap(lesson / "tip1.png", {{100, 220, 200, 30, 0x202020ff}}, 854, 480, 0);
+        WriteColorMap(lesson / "tip2.png", {{400, 220, 200, 30, 0x404040ff}}, 854, 480, 0);
         std::string steps;
         for (int k = 1; k <= 4; ++k)
             steps += "<GeneratedStep><Description>Step " + std::to_string(k) +
@@ -65,7 +66,7 @@ class ImageSwapTest : public DrawnScreenFixture {
     }
     // The picture drawn on button b: 1-based, 0 for none of the steps' colours.
     int PictureDrawnOn(ImageSwapActivity& a, int b) {
-        Rgb drawn = Pixel(Centre(ButtonObject(a, b)));
+        Rgb drawn = Pixel(ScreenOf(*ButtonObject(a, b)));
         for (int k = 1; k <= 4; ++k)
             if (Near(drawn, COLOURS[k - 1]))
                 return k;
@@ -75,7 +76,7 @@ class ImageSwapTest : public DrawnScreenFixture {
     void TapPicture(ImageSwapActivity& a, int picture) {
         for (size_t b = 0; b < a.Buttons().size(); ++b) {
             if (PictureDrawnOn(a, static_cast<int>(b)) == picture) {
-                Tap(Centre(ButtonObject(a, static_cast<int>(b))));
+                MouseClick(ScreenOf(*ButtonObject(a, static_cast<int>(b))));
                 return;
             }
         }
@@ -95,7 +96,7 @@ class ImageSwapTest : public DrawnScreenFixture {
         return n;
     }
     bool LooksLocked(ImageSwapActivity& a, int b, int picture) {
-        Rgb drawn = Pixel(Centre(ButtonObject(a, b)));
+        Rgb drawn = Pixel(ScreenOf(*ButtonObject(a, b)));
         uint32_t c = COLOURS[picture - 1];
         int pureMin = std::min(
             {static_cast<int>(c >> 16), static_cast<int>((c >> 8) & 0xff), static_cast<int>(c & 0xff)});
@@ -137,7 +138,7 @@ TEST_F(ImageSwapTest, GeneratedStepsAreSwappedIntoTheirNumberedSlotsAndLockedHal
     EXPECT_EQ(swap.IncorrectAttempts(), 0);
 
     // A locked picture cannot be picked again.
-    Tap(Centre(ButtonObject(swap, 1)));
+    MouseClick(ScreenOf(*ButtonObject(swap, 1)));
     EXPECT_EQ(swap.SelectedInd(), -1);
 
     // The selected picture lands in its own place: picture 1 from slot 4 onto slot 1.
@@ -168,8 +169,8 @@ TEST_F(ImageSwapTest, SwapsThatPutNothingRightCostAttemptsAndTheLastRevealsTheAn
     tw->Step(2);
     // Pictures 3 and 4 in slots 1 and 2 belong in neither; swapping them back and forth.
     for (int failure = 1; failure <= 3; ++failure) {
-        Tap(Centre(ButtonObject(swap, 0)));
-        Tap(Centre(ButtonObject(swap, 1)));
+        MouseClick(ScreenOf(*ButtonObject(swap, 0)));
+        MouseClick(ScreenOf(*ButtonObject(swap, 1)));
         EXPECT_EQ(swap.IncorrectAttempts(), failure);
         EXPECT_EQ(ActiveMarkers(), failure) << "one failure marker per failed swap";
         EXPECT_TRUE(Prefabs().ISExs[static_cast<size_t>(failure - 1)]->IsActiveSelf());
@@ -181,12 +182,12 @@ TEST_F(ImageSwapTest, SwapsThatPutNothingRightCostAttemptsAndTheLastRevealsTheAn
     EXPECT_EQ(Judged(swap), Drawn(swap));
     for (int b = 0; b < 4; ++b) {
         auto corners = ui::Canvas::ScreenCorners(*ButtonObject(swap, b));
-        EXPECT_TRUE(Near(Pixel({Centre(ButtonObject(swap, b)).x, corners[1].y + 2}), GREEN, 30))
+        EXPECT_TRUE(Near(Pixel({ScreenOf(*ButtonObject(swap, b)).x, corners[1].y + 2}), GREEN, 30))
             << "button " << b;
     }
 
     swap.StopInteraction();
-    Tap(Centre(ButtonObject(swap, 2)));
+    MouseClick(ScreenOf(*ButtonObject(swap, 2)));
     EXPECT_EQ(swap.SelectedInd(), -1) << "a stopped question takes no taps";
     swap.DestroyUI();
     swap.DestroyUI();
@@ -214,24 +215,24 @@ TEST_F(ImageSwapTest, ColourMapPlacesAreReadBelowTheButtonsAndASecondTapConfirms
     EXPECT_TRUE(swap.IsCorrect(1));
     EXPECT_TRUE(swap.FixedInds().empty());
 
-    Tap(Centre(left));
+    MouseClick(ScreenOf(*left));
     EXPECT_EQ(swap.SelectedInd(), 0);
     ASSERT_EQ(swap.Infos().size(), 2u);
     EXPECT_TRUE(swap.Infos()[1]->IsActiveSelf()) << "the tip of picture 2 (hidden image 4) shows";
     EXPECT_FALSE(swap.Infos()[0]->IsActiveSelf());
-    Tap(Centre(left));
+    MouseClick(ScreenOf(*left));
     EXPECT_FALSE(swap.Infos()[1]->IsActiveSelf());
     EXPECT_EQ(swap.FixedInds(), (std::vector<int32_t>{0}));
     EXPECT_EQ(swap.CorrectAttempts(), 1);
     EXPECT_FALSE(swap.IsCompleted());
     // Hovering a locked picture leaves it half transparent.
-    Hover(Centre(left));
+    Hover(ScreenOf(*left));
     Hover({5, 5});
     tw->Step();
-    EXPECT_FALSE(Near(Pixel(Centre(left)), COLOURS[1]));
+    EXPECT_FALSE(Near(Pixel(ScreenOf(*left)), COLOURS[1]));
 
-    Tap(Centre(ButtonObject(swap, 1)));
-    Tap(Centre(ButtonObject(swap, 1)));
+    MouseClick(ScreenOf(*ButtonObject(swap, 1)));
+    MouseClick(ScreenOf(*ButtonObject(swap, 1)));
     EXPECT_TRUE(swap.IsCompleted());
     EXPECT_EQ(swap.CorrectAttempts(), 3) << "two confirmations and the completion";
     swap.StopInteraction();

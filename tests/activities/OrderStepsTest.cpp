@@ -53,22 +53,22 @@ class OrderStepsTest : public DrawnScreenFixture {
     std::vector<int> DrawnOptions() {
         std::vector<Object*> options = ActiveChildren(Widget().OptionsParent());
         std::sort(options.begin(), options.end(),
-                  [&](Object* a, Object* b) { return Centre(a).x < Centre(b).x; });
+                  [&](Object* a, Object* b) { return ScreenOf(*a).x < ScreenOf(*b).x; });
         std::vector<int> steps;
         for (Object* o : options)
-            steps.push_back(StepDrawnAt(Centre(o)));
+            steps.push_back(StepDrawnAt(ScreenOf(*o)));
         return steps;
     }
     std::vector<int> DrawnFinished() {
         std::vector<int> steps;
         for (Object* o : ActiveChildren(Widget().FinishedParent()))
             if (o != Widget().Target())
-                steps.push_back(StepDrawnAt(Centre(o)));
+                steps.push_back(StepDrawnAt(ScreenOf(*o)));
         return steps;
     }
     Object* OptionShowing(int step) {
         for (Object* o : ActiveChildren(Widget().OptionsParent()))
-            if (StepDrawnAt(Centre(o)) == step)
+            if (StepDrawnAt(ScreenOf(*o)) == step)
                 return o;
         ADD_FAILURE() << "step " << step << " is not on offer";
         return nullptr;
@@ -76,8 +76,10 @@ class OrderStepsTest : public DrawnScreenFixture {
     // Drags the option showing `step` onto the drop target.
     void DropOnTarget(int step, bool finger = false) {
         Object* option = OptionShowing(step);
-        if (option)
-            Drag(Centre(option), Centre(Widget().Target()), finger);
+        if (option && finger)
+            TouchDrag(3, ScreenOf(*option), ScreenOf(*Widget().Target()));
+        else if (option)
+            MouseDrag(ScreenOf(*option), ScreenOf(*Widget().Target()));
         tw->Step();
     }
 };
@@ -133,15 +135,15 @@ TEST_F(OrderStepsTest, AWrongStepOnTheTargetCostsAnAttemptAndGoesBackToItsPlace)
     // Hovering an option names it; leaving it brings the instructions back.
     Object* wrong = OptionShowing(2);
     ASSERT_TRUE(wrong);
-    Vec2 home = Centre(wrong);
+    Vec2 home = ScreenOf(*wrong);
     Hover(home);
     EXPECT_EQ(Tip(), "Remove the cover");
     Hover({640, 700});
     EXPECT_EQ(Tip(), "Put the seal change in order.");
 
     // Dropped beside the target: nothing is judged.
-    Vec2 target = Centre(Widget().Target());
-    Drag(home, {target.x, target.y + 200});
+    Vec2 target = ScreenOf(*Widget().Target());
+    MouseDrag(home, {target.x, target.y + 200});
     tw->Step();
     EXPECT_EQ(order.IncorrectAttempts() + order.CorrectAttempts(), 0);
     EXPECT_EQ(DrawnOptions(), (std::vector<int>{2, 1, 0, 5}));
@@ -171,7 +173,7 @@ TEST_F(OrderStepsTest, StoppedAfterTheLastFailureTheRestFollowsInOrder) {
     EXPECT_EQ(order.FinishedSteps().size(), 6u);
     // The laid-out steps take no more drags.
     Object* last = ActiveChildren(Widget().FinishedParent()).back();
-    Drag(Centre(last), {100, 600});
+    MouseDrag(ScreenOf(*last), {100, 600});
     tw->Step();
     EXPECT_EQ(DrawnFinished(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
     order.DestroyUI();
