@@ -77,7 +77,9 @@ void ImageSwapActivity::GenerateUI(int cuePointInd) {
 
     playback::UIPrefabs* prefabs = playback::UIPrefabs::Instance();
     ui::Image* highlight = prefabs ? prefabs->ISHighlight.Get() : nullptr;
-    engine::Object* parent = prefabs ? prefabs->ContentParent.Get() : nullptr;
+    // Tips are pictures of the whole band, laid at the lesson's scale where the picture's overlays go
+    // (the content area alone would squeeze them).
+    engine::Object* tipParent = prefabs ? prefabs->OverlayContentParent.Get() : nullptr;
     auto onClick = [this](int i) { return [this, i](engine::Vec2) { OnClick(i); }; };
 
     if (_schema->UsesColorMap()) {
@@ -90,10 +92,8 @@ void ImageSwapActivity::GenerateUI(int cuePointInd) {
                 button->Init(HitImage(area.Image), {area.XCoord, area.YCoord}, false,
                              onClick(static_cast<int>(i)), highlight != nullptr, nullptr, true, true);
             _buttons.emplace_back(button);
-            engine::Object* info = nullptr;
-            if (area.HiddenImage >= 0 && static_cast<size_t>(area.HiddenImage) < _schema->HitImages.size())
-                info = GenerateFullscreenOverlay(
-                    _schema->HitImages[static_cast<size_t>(area.HiddenImage)].path, parent, false);
+            std::string tip = ImagePathAt(_schema->HitImages, area.HiddenImage, "<HitImages>", "a tip");
+            engine::Object* info = tip.empty() ? nullptr : GenerateFullscreenOverlay(tip, tipParent, false);
             if (info)
                 info->SetActive(false);
             _infos.emplace_back(info);

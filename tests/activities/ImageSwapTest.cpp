@@ -220,6 +220,8 @@ TEST_F(ImageSwapTest, ColourMapPlacesAreReadBelowTheButtonsAndASecondTapConfirms
     ASSERT_EQ(swap.Infos().size(), 2u);
     EXPECT_TRUE(swap.Infos()[1]->IsActiveSelf()) << "the tip of picture 2 (hidden image 4) shows";
     EXPECT_FALSE(swap.Infos()[0]->IsActiveSelf());
+    // At the lesson's scale: the tip's note is drawn where the lesson puts it.
+    EXPECT_TRUE(Near(Pixel(ScreenAt(500, 235)), 0x404040)) << "tip note at XML (400..600, 220..250)";
     MouseClick(ScreenOf(*left));
     EXPECT_FALSE(swap.Infos()[1]->IsActiveSelf());
     EXPECT_EQ(swap.FixedInds(), (std::vector<int32_t>{0}));
