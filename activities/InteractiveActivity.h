@@ -73,6 +73,10 @@ class InteractiveActivity : public ActivityBase {
                             const std::string& what) const;
     // A picture of the open bundle, or null (logged by the content loader).
     static std::shared_ptr<render::Sprite> LoadSprite(const std::string& path);
+    // The colour of the current map that a click at a screen point is judged by: none when no map
+    // is set, or when the point does not show the step's picture (a panel, a button or the toast is
+    // drawn there, or the layout does not show that part of the band).
+    std::optional<std::string> ColorJudgedAt(engine::Vec2 screenPos) const;
 
     // Colour texts are equal after lower-casing and trimming; there is no tolerance.
     static bool CompareHexColors(const std::string& c1, const std::string& c2);
@@ -132,6 +136,8 @@ class InteractiveActivity : public ActivityBase {
         if (object)
             object->SetActive(visible);
     }
+    // Whether the step's picture is what shows at a screen point (see ColorJudgedAt).
+    static bool ShowsPicture(engine::Vec2 screenPos);
 
     bool _skipVideoOnFailure = false;
 

@@ -187,7 +187,7 @@ void MultiChoicePaC::UpdateActivity() {
     const bool released = widgets::TouchInput::PointerUp();
     if (!released && !_schema->useHoverImages)
         return;
-    std::optional<std::string> color = GetColorAtScreenPos(widgets::TouchInput::PointerPosition());
+    std::optional<std::string> color = ColorJudgedAt(widgets::TouchInput::PointerPosition());
     int32_t k = color ? GetPACStructureIndAtColor(*_schema, 0, *color) : -1;
     if (!released) {
         ShowHover(k);

@@ -40,7 +40,7 @@ void PaHActivity::GenerateUI(int cuePointInd) {
 void PaHActivity::UpdateActivity() {
     const bool open = IsUIOpen();
     if (!open && widgets::TouchInput::PointerDown()) {
-        std::optional<std::string> color = GetColorAtScreenPos(widgets::TouchInput::PointerPosition());
+        std::optional<std::string> color = ColorJudgedAt(widgets::TouchInput::PointerPosition());
         if (color && !_schema->ColorMap.Areas.empty() &&
             CompareHexColors(*color, _schema->ColorMap.Areas.front().Color))
             _holdTimer = HOLD_RATE;

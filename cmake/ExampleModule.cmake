@@ -163,6 +163,16 @@ function(example_clip)
     if(H LESS 400)
         set(caption_size 14)
     endif()
+    # Texts are centred on the width the learner sees: the whole video, or the content area's share
+    # of it when the module's steps show it cropped (EXAMPLE_TEXT_WIDTH, in pixels of the video).
+    set(tw_centre "(w-tw)/2")
+    set(heading_x "w-tw-10")
+    set(heading_y 10)
+    if(DEFINED EXAMPLE_TEXT_WIDTH)
+        set(tw_centre "(${EXAMPLE_TEXT_WIDTH}-tw)/2")
+        set(heading_x "${EXAMPLE_TEXT_WIDTH}-tw-10")
+        set(heading_y 50)
+    endif()
     set(f "")
     foreach(part ${ARG_PARTS})
         _example_part_get(${part})
@@ -193,7 +203,7 @@ function(example_clip)
     endforeach()
     if(ARG_HEADING)
         _example_drawtext(d "${ARG_HEADING}" "${EXAMPLE_FONT_BOLD}"
-            "fontsize=16:fontcolor=white:box=1:boxcolor=black@0.5:boxborderw=4:x=w-tw-10:y=10")
+            "fontsize=16:fontcolor=white:box=1:boxcolor=black@0.5:boxborderw=4:x=${heading_x}:y=${heading_y}")
         list(APPEND f "${d}")
     endif()
 
@@ -207,7 +217,7 @@ function(example_clip)
         _example_check_match("${m}" "${ARG_NAME}" "CAPTIONS '${caption}'")
         math(EXPR cy "${bar_y} + 8")
         _example_drawtext(d "${CMAKE_MATCH_3}" "${EXAMPLE_FONT}"
-            "fontsize=${caption_size}:fontcolor=white:x=(w-tw)/2:y=${cy}:enable='between(t,${CMAKE_MATCH_1},${CMAKE_MATCH_2})'")
+            "fontsize=${caption_size}:fontcolor=white:x=${tw_centre}:y=${cy}:enable='between(t,${CMAKE_MATCH_1},${CMAKE_MATCH_2})'")
         list(APPEND f "${d}")
     endforeach()
 
@@ -233,7 +243,7 @@ function(example_clip)
         endif()
         list(APPEND f "drawbox=x='${T}/${ARG_SECONDS}*${W}-3':y=${line_y}-6:w=6:h=18:color=${color}:t=fill")
         _example_drawtext(d "${text}" "${EXAMPLE_FONT_BOLD}"
-            "fontsize=${caption_size}:fontcolor=white:box=1:boxcolor=${color}@0.92:boxborderw=8:x=(w-tw)/2:y=8:enable='between(t,${window})'")
+            "fontsize=${caption_size}:fontcolor=white:box=1:boxcolor=${color}@0.92:boxborderw=8:x=${tw_centre}:y=8:enable='between(t,${window})'")
         list(APPEND f "${d}")
         string(APPEND beeps "+between(t,${T},${T}+0.12)")
     endforeach()
@@ -242,10 +252,10 @@ function(example_clip)
     if(ARG_TITLE)
         list(APPEND f "drawbox=x=0:y=0:w=${W}:h=${H}:color=0x1C2330:t=fill:enable='lt(t,0.9)'")
         _example_drawtext(d "${EXAMPLE_TITLE}" "${EXAMPLE_FONT}"
-            "fontsize=20:fontcolor=0x9FB3C8:x=(w-tw)/2:y=h/2-60:enable='lt(t,0.9)'")
+            "fontsize=20:fontcolor=0x9FB3C8:x=${tw_centre}:y=h/2-60:enable='lt(t,0.9)'")
         list(APPEND f "${d}")
         _example_drawtext(d "${ARG_TITLE}" "${EXAMPLE_FONT_BOLD}"
-            "fontsize=34:fontcolor=white:x=(w-tw)/2:y=h/2-20:enable='lt(t,0.9)'")
+            "fontsize=34:fontcolor=white:x=${tw_centre}:y=h/2-20:enable='lt(t,0.9)'")
         list(APPEND f "${d}")
     endif()
     math(EXPR stamp_size "${H} / 30")
@@ -266,12 +276,12 @@ function(example_clip)
         COMMENT "Generating example video ${ARG_NAME}_new.mp4")
 endfunction()
 
-# example_image(NAME file KIND map|callouts|highlight|select|stays|hover|places PARTS p...): an
+# example_image(NAME file KIND map|callouts|highlight|hover|select|stays|places PARTS p...): an
 # 854 × 480 picture of the lesson's band. A map paints each part flat in its MAP colour on black;
 # the others draw on a transparent picture: callouts outline the parts, a highlight fills the
-# answer part in translucent green, select in blue (a chosen region), stays in red with a note (a
-# part that is not the answer), hover lightens the part, and places outlines where parts go, with
-# their labels.
+# answer part in translucent green, a hover picture lights the part up in translucent white with a
+# white rim (the part under the pointer), select fills it in blue (a chosen region), stays in red
+# with a note (a part that is not the answer), and places outlines where parts go, with their labels.
 function(example_image)
     cmake_parse_arguments(ARG "" "NAME;KIND" "PARTS" ${ARGN})
     set(f "")
@@ -298,7 +308,7 @@ function(example_image)
                 "fontsize=14:fontcolor=white:box=1:boxcolor=0xB03030:boxborderw=3:x=${part_x}+4:y=${part_y}+4")
             list(APPEND f "${d}")
         elseif(ARG_KIND STREQUAL "hover")
-            list(APPEND f "drawbox=${box}:color=white@0.3:t=fill:replace=1" "drawbox=${box}:color=white:t=2:replace=1")
+            list(APPEND f "drawbox=${box}:color=0xFFFFFF@0.3:t=fill:replace=1" "drawbox=${box}:color=0xFFFFFF:t=4:replace=1")
         elseif(ARG_KIND STREQUAL "places")
             list(APPEND f "drawbox=${box}:color=white@0.18:t=fill:replace=1" "drawbox=${box}:color=white@0.9:t=2:replace=1")
             _example_part_label(label ${part} white)

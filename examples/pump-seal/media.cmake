@@ -5,6 +5,10 @@
 #
 # Steps are grouped below in lesson order; a new step's parts and pictures go in a group of its own.
 
+# The steps show their video cropped to the content area: titles, banners and captions are centred
+# on it, so none is cut off.
+set(EXAMPLE_TEXT_WIDTH 606)
+
 # ---- the pump set, side view (steps: intro, make safe, take off, wrap-up)
 example_part(Baseplate RECT 20 392 570 24 FILL 0x4D5656 MAP 0x303030 LABEL "")
 example_part(Motor RECT 30 190 165 150 FILL 0x566573 MAP 0xE08030 LABEL "Motor")
@@ -170,4 +174,4 @@ example_meter(NAME flush COUNT 9 RECT 120 90 360 44 BAND 5 7 LABEL "Flush flow")
 
 # Step 9: the fill button and the chamber pressure, empty (0) to over-full (7).
 example_image(NAME prime_map.png KIND map PARTS FillButton)
-example_meter(NAME prime COUNT 8 RECT 400 80 64 300 BAND 4 6 VERTICAL LABEL "Chamber pressure")
+example_meter(NAME prime COUNT 8 RECT 400 120 64 260 BAND 4 6 VERTICAL LABEL "Chamber pressure")

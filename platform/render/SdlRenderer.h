@@ -47,6 +47,7 @@ class SdlRenderer final : public Renderer {
     void DrawTriangles(const Texture* texture, std::span<const Vertex> vertices,
                        std::span<const int> indices) override;
     void DrawText(const TextDraw& text) override;
+    void SetClip(std::optional<engine::Rect> clip) override;
     void EndFrame() override;
     void SetTextInputActive(bool active) override;
 
@@ -57,6 +58,8 @@ class SdlRenderer final : public Renderer {
     static bool LoadPng(const std::string& path, Texture& out, std::string& error);
     // The driver SDL chose ("software", "opengl", ...).
     std::string DriverName() const;
+    // Whether showing a frame waits for the display's refresh (so a frame loop paces itself).
+    bool IsVsynced() const;
 
   private:
     explicit SdlRenderer(std::shared_ptr<FontLibrary> fonts);
