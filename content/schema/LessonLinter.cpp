@@ -422,7 +422,8 @@ void LessonLinter::LintDragAndDrop(const Node& node, ActivityType kind) {
     for (size_t i = 0; i < s->HitAreas.size(); ++i) {
         const AnotherDragAndDrop::HitArea& item = s->HitAreas[i];
         std::string which = "item " + std::to_string(i);
-        if (i >= map.Areas.size())
+        // A collection judges every item by the first area (its zone); only placing needs one each.
+        if (kind == ActivityType::DragAndDrop && i >= map.Areas.size())
             Error(asset, item.SourceLine,
                   which + " has no colour-map <Area> " + std::to_string(i) + " for its target");
         if (textItems)

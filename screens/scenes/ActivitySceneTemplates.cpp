@@ -64,8 +64,11 @@ Object* DragTextItem(engine::World& w, Object* parent) {
     return o;
 }
 
+// Placed by its start end (value 0): the activity puts that end on the lesson's start point and
+// turns the slider about it for a vertical one.
 Object* SliderWidget(engine::World& w, Object* parent) {
-    Object* o = Box(w, "SliderPrefab", parent, {0.5f, 0}, {0, 40}, {420, 36});
+    Object* o = Box(w, "SliderPrefab", parent, {0, 0}, {0, 0}, {420, 36});
+    o->Rect().SetPivot({0, 0.5f});
     Object* background = Area(w, "Background", o, {0, 0.5f}, {1, 0.5f}, {0, -4}, {0, 4});
     Paint(background, Color::Rgba8(0xd5, 0xdc, 0xe5));
     Object* fillArea = Area(w, "Fill Area", o, {0, 0.5f}, {1, 0.5f}, {9, -4}, {-9, 4});
@@ -74,7 +77,11 @@ Object* SliderWidget(engine::World& w, Object* parent) {
     Object* handleArea = Area(w, "Handle Slide Area", o, {0, 0}, {1, 1}, {9, 0}, {-9, 0});
     Object* handle = Area(w, "Handle", handleArea, {0, 0}, {0, 1}, {-9, 0}, {9, 0});
     ui::Image* knob = Paint(handle, Color::White(), true);
+    // A visible, touchable track behind the thin bar, so the control reads as one and takes a
+    // finger anywhere along it.
+    Paint(o, Color::Rgba8(0x1f, 0x2a, 0x37, 150), true);
     auto* slider = o->AddComponent<ui::Slider>();
+    slider->SetWholeNumbers(true);
     slider->SetTargetGraphic(knob);
     slider->SetFillRect(fill);
     slider->SetHandleRect(handle);
