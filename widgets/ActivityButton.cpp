@@ -129,13 +129,11 @@ void ActivityButton::OnFrame() {
     if (_isDisabled || !_draggable || TouchInput::TouchCount() < 1)
         return;
     if (!_isBeingDragged) {
-        if (IsUIOpen() || GrabbedButton())
-            return;
         // Any finger that lands on the button may pick it up, not only the first one down: a
         // hand resting on the screen elsewhere must not block the drag.
         for (int i = 0; i < TouchInput::TouchCount(); ++i) {
             engine::Touch touch = TouchInput::GetTouch(i);
-            if (touch.phase != engine::TouchPhase::Began ||
+            if (touch.phase != engine::TouchPhase::Began || GrabbedButton() || IsUIOpen() ||
                 !CoordsUtils::RectContainsScreenPos(*GetObject(), touch.position))
                 continue;
             _touchId = touch.fingerId;
