@@ -13,6 +13,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
@@ -62,6 +63,29 @@ engine::Object* FindActive(engine::World& world, const std::function<bool(engine
             if (engine::Object* found = walk(root))
                 return found;
     return nullptr;
+}
+
+std::string FileNameOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Whether the object draws one of the bundle images `files` ("a.png|b.png"), compared by file
+// name with folders ignored.
+bool ShowsImage(const engine::Object& o, const std::string& files) {
+    auto* image = o.GetComponent<ui::Image>();
+    if (!image || !image->IsEnabled())
+        return false;
+    std::string shown = image->Sprite()    ? FileNameOf(image->Sprite()->name)
+                        : image->Texture() ? FileNameOf(image->Texture()->Name())
+                                           : std::string();
+    if (shown.empty())
+        return false;
+    std::istringstream in(files);
+    for (std::string file; std::getline(in, file, '|');)
+        if (file == shown)
+            return true;
+    return false;
 }
 
 std::vector<std::string> Words(const std::string& text) {
@@ -267,6 +291,23 @@ bool ScriptedLearner::Parse(const std::string& text, std::vector<Step>& steps, s
                    word == "press" || word == "hold" || word == "drag" || word == "release") {
             if (!ParseGesture(word, rest, step))
                 return bad(GestureUsage(word));
+        } else if (word == "click-image" || word == "drag-image") {
+            std::vector<std::string> words = Words(rest);
+            if (word == "click-image") {
+                if (words.size() != 1)
+                    return bad("click-image takes the file name of a picture");
+                step.kind = Step::Kind::ClickImage;
+            } else {
+                std::vector<float> n;
+                if (words.size() < 2 || words.size() > 3 || !Numbers(words, 2, n) || (!n.empty() && n[0] < 0))
+                    return bad(
+                        "drag-image takes the file name of a picture, the name of an object, and optionally "
+                        "the seconds the drag takes");
+                step.kind = Step::Kind::DragImage;
+                step.target = words[1];
+                step.seconds = n.empty() ? DEFAULT_DRAG_SECONDS : n[0];
+            }
+            step.text = words[0];
         } else if (word == "screenshot") {
             if (rest.empty())
                 return bad("screenshot needs a file name");
@@ -321,6 +362,20 @@ std::optional<engine::Vec2> ScriptedLearner::FindTarget(const Step& step) const 
             return ScreenOfXML(step.point);
         case Kind::MoveXML:
             return ScreenOfXML(step.to);
+        case Kind::ClickImage:
+        case Kind::DragImage: {
+            engine::Object* picture =
+                FindActive(_world, [&](engine::Object& o) { return ShowsImage(o, step.text); });
+            if (!picture)
+                return std::nullopt;
+            if (step.kind == Kind::DragImage &&
+                !FindActive(_world, [&](engine::Object& o) { return o.Name() == step.target; }))
+                return std::nullopt;
+            engine::Vec2 middle = Middle(*picture);
+            if (!Pressable(*picture, middle))
+                return std::nullopt;
+            return middle;
+        }
         default:
             break;
     }
@@ -478,7 +533,7 @@ bool ScriptedLearner::Advance() {
         return false;  // the move is seen in this frame
     }
     if (step.kind != Kind::Click && step.kind != Kind::ClickText && step.kind != Kind::ClickXML &&
-        step.kind != Kind::ClickColor && step.kind != Kind::ClickPointer) {
+        step.kind != Kind::ClickColor && step.kind != Kind::ClickPointer && step.kind != Kind::ClickImage) {
         BeginGesture(step, *at);
         if (PlayGesture())
             FinishGesture();
@@ -530,6 +585,11 @@ void ScriptedLearner::BeginGesture(const Step& step, engine::Vec2 from) {
         default: {
             // A drag: down on the item, a steady carry to the point, up there once it has arrived.
             std::optional<engine::Vec2> to = ScreenOfXML(step.to);
+            if (step.kind == Kind::DragImage) {
+                engine::Object* onto =
+                    FindActive(_world, [&](engine::Object& o) { return o.Name() == step.target; });
+                to = onto ? std::optional<engine::Vec2>(Middle(*onto)) : std::nullopt;
+            }
             engine::Vec2 end = to.value_or(from);
             _gesture.push_back({Input::Press, 0, from});
             AddMoves(_gesture, from, end, GESTURE_STEP, step.seconds);

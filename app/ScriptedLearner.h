@@ -51,6 +51,12 @@ namespace cueplay::app {
 //                         press on NAME, move to the point X Y of the picture, let go there
 //   drag-xml X Y X2 Y2 [SECONDS]
 //                         ... from the point X Y
+//   click-image FILE      press and release at the middle of the active picture that shows the
+//                         bundle's image FILE (by file name): a picture the learner recognises,
+//                         wherever a shuffle put it; FILE|FILE2|...: the first of them on screen
+//   drag-image FILE NAME [SECONDS]
+//                         press on the picture that shows FILE, carry it to the middle of the
+//                         active object NAME, let go there
 //   escape                press the back key
 //   screenshot FILE       write the next drawn frame to FILE (PNG; needs a renderer that draws)
 //   quit                  end the run
@@ -78,7 +84,9 @@ class ScriptedLearner {
             Hold,
             HoldXML,
             Drag,
-            DragXML
+            DragXML,
+            ClickImage,
+            DragImage
         };
         Kind kind = Kind::Wait;
         std::string text;
@@ -86,6 +94,8 @@ class ScriptedLearner {
         engine::Vec2 point{0, 0};
         // Where a drag ends, or a move goes (XML coordinates).
         engine::Vec2 to{0, 0};
+        // The object a picture is dragged onto.
+        std::string target;
         uint32_t color = 0;
         int tolerance = DEFAULT_COLOR_TOLERANCE;
         int line = 0;

@@ -413,6 +413,25 @@ function(example_picture)
     _example_still("${ARG_NAME}" "${chain}" "color=c=0x34495E:s=180x140,format=rgb24" rgb24)
 endfunction()
 
+# example_note(NAME file AT x y LINES text...): an 854 × 480 picture of the band, transparent but for
+# a note of a few lines at (x, y): a tip shown over the picture.
+function(example_note)
+    cmake_parse_arguments(ARG "" "NAME" "AT;LINES" ${ARGN})
+    list(GET ARG_AT 0 x)
+    list(GET ARG_AT 1 y)
+    set(f "")
+    foreach(line ${ARG_LINES})
+        _example_drawtext(d "${line}" "${EXAMPLE_FONT_BOLD}"
+            "fontsize=17:fontcolor=white:box=1:boxcolor=0x1F2A37@0.92:boxborderw=6:x=${x}:y=${y}")
+        list(APPEND f "${d}")
+        math(EXPR y "${y} + 30")
+    endforeach()
+    list(JOIN f ",\n" chain)
+    _example_ffmpeg("${EXAMPLE_BUNDLE_SOURCE}/${ARG_NAME}" "[0:v]${chain}[v]\n"
+        SOURCE "color=c=black@0.0:s=854x480,format=yuva444p" ENCODE -frames:v 1 -pix_fmt rgba
+        COMMENT "Drawing example picture ${ARG_NAME}")
+endfunction()
+
 # example_module(BUNDLE name TITLE "display name" SOURCE dir TESTS prefix LESSON_DOCUMENTS n): the
 # module in SOURCE (its lesson/ documents and media.cmake) drawn, packed and placed on the content
 # host, with lint and content-host tests named after TESTS. The media description's functions read
@@ -494,7 +513,7 @@ endfunction()
 example_module(BUNDLE returnfilter TITLE "Hydraulic Return Filter Change" SOURCE "${PROJECT_SOURCE_DIR}/examples/return-filter"
     TESTS example LESSON_DOCUMENTS 13)
 example_module(BUNDLE pumpseal TITLE "Pump Seal Replacement" SOURCE "${PROJECT_SOURCE_DIR}/examples/pump-seal"
-    TESTS example_pumpseal LESSON_DOCUMENTS 9)
+    TESTS example_pumpseal LESSON_DOCUMENTS 12)
 
 # One catalogue for every module on the host.
 get_property(example_host_bundles GLOBAL PROPERTY EXAMPLE_HOST_BUNDLES)

@@ -4,8 +4,10 @@
 #include <stdexcept>
 
 #include "activities/DaDActivity.h"
+#include "activities/ImageSwapActivity.h"
 #include "activities/MultiChoiceDaD.h"
 #include "activities/MultiChoicePaC.h"
+#include "activities/OrderStepsActivity.h"
 #include "activities/PaCActivityButton.h"
 #include "activities/PaCColorMap.h"
 #include "activities/PaHActivity.h"
@@ -16,6 +18,8 @@
 #include "content/schema/AnotherDragAndDrop.h"
 #include "content/schema/AnotherPointAndClick.h"
 #include "content/schema/ImageSlider.h"
+#include "content/schema/ImageSwap.h"
+#include "content/schema/OrderSteps.h"
 #include "content/schema/SchemaReader.h"
 #include "content/schema/XMLUtils.h"
 #include "core/AppController.h"
@@ -203,6 +207,10 @@ std::unique_ptr<activities::ActivityBase> ModuleLoader::BuildActivity(const Node
             return BuildPointAndClick(node, name, type, profile);
         case ActivityType::Video:
             return std::make_unique<activities::VideoActivity>(name, node.path);
+        case ActivityType::ImageSwap:
+            return BuildFromStep<activities::ImageSwapActivity, XMLSchema::ImageSwap>(node, name, profile);
+        case ActivityType::OrderSteps:
+            return BuildFromStep<activities::OrderStepsActivity, XMLSchema::OrderSteps>(node, name, profile);
         case ActivityType::Random:
             engine::Log::Error(std::string("Did not construct node of type: ") + ToString(type));
             return nullptr;
@@ -218,12 +226,8 @@ std::unique_ptr<activities::ActivityBase> ModuleLoader::BuildActivity(const Node
             return BuildFromStep<activities::SliderActivity, XMLSchema::ImageSlider>(node, name, profile);
         case ActivityType::PointAndHold:
             return BuildFromStep<activities::PaHActivity, XMLSchema::AnotherDragAndDrop>(node, name, profile);
-        case ActivityType::ImageSwap:
-        case ActivityType::OrderSteps:
-            break;
     }
-    throw BuildError(std::string("activities of kind ") + ToString(type) +
-                     " cannot be built by this player yet");
+    throw BuildError("node type " + std::to_string(static_cast<int>(type)) + " is no activity kind");
 }
 
 }  // namespace cueplay::loading

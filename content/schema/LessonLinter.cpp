@@ -470,6 +470,15 @@ void LessonLinter::LintImageSwap(const Node& node) {
     std::unique_ptr<ImageSwap> s = ReadStep<ImageSwap>(node.path, LESSON_ASSET, node.SourceLine, asset);
     if (!s)
         return;
+    if (s->CuePoints.size() > 1)
+        Error(asset, s->CuePoints[1].SourceLine,
+              "an image-swap step asks one question, but this cue point starts a second (\"Image Swap does "
+              "not support multiple activities yet!\")");
+    if (!s->UsesColorMap() && s->GeneratedSteps.size() > 18)
+        Warning(asset, s->GeneratedSteps[18].SourceLine,
+                "the image-swap widget has places for 18 pictures; the " +
+                    std::to_string(s->GeneratedSteps.size() - 18) +
+                    " after them are laid out below its area");
     std::vector<int32_t> pictures;
     int line = s->SourceLine;
     if (s->UsesColorMap()) {

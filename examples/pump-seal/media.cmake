@@ -34,6 +34,18 @@ set(places SpringPlace FacePlace SeatPlace NutTopPlace NutBottomPlace)
 # The shim tray behind the seat: the collection zone of the shimming step.
 example_part(ShimTray RECT 120 150 390 170 FILL 0x2C3E50 MAP 0x30A0E0 LABEL "shim tray: 2.0 mm to fill")
 
+# ---- the new seal on the shaft, unnamed (step: name the seal parts)
+example_part(SealSpring RECT 190 190 100 100 FILL 0x7F8C8D MAP 0x303030 LABEL "")
+example_part(SealFace RECT 300 190 60 100 FILL 0xAAB7B8 MAP 0x303030 LABEL "")
+example_part(SealSeat RECT 370 190 60 100 FILL 0x5D6D7E MAP 0x303030 LABEL "")
+set(seal SealSpring SealFace SealSeat)
+# The places of the three name labels (90 x 34 each, top-left at the slot's corner), painted in the
+# swap map from the label's top to 56 units below it: the place of a label is read 40 units below
+# its middle, and there the map gives the same colour as under the label itself.
+example_part(SpringSlot RECT 195 140 90 90 FILL 0x000000 MAP 0xE0A040 LABEL "")
+example_part(FaceSlot RECT 285 300 90 90 FILL 0x000000 MAP 0x40A0E0 LABEL "")
+example_part(SeatSlot RECT 355 140 90 90 FILL 0x000000 MAP 0xC060C0 LABEL "")
+
 # ---- the flush line (step: set the flush)
 example_part(FlushLine RECT 60 220 480 14 FILL 0x5D6D7E MAP 0x303030 LABEL "")
 example_part(FlushValve RECT 250 190 70 70 FILL 0x1E8449 MAP 0x40C060 LABEL "Flush valve" LABELAT 240 266)
@@ -75,13 +87,28 @@ example_clip(NAME pump_shims SECONDS 3 TITLE "Step 4 · Shim the seat" HEADING "
     CAPTIONS "0.9 3 The new seat sits 2.0 mm short of its face."
     CUES "1.5")
 
-example_clip(NAME pump_flush SECONDS 3 TITLE "Step 5 · Set the flush" HEADING "Set the flush"
+example_clip(NAME pump_name_parts SECONDS 3 TITLE "Step 5 · Name the seal parts" HEADING "Name the seal parts"
+    PARTS ${chamber} ${seal}
+    CAPTIONS "0.9 3 Put each name on its part: tap two names to swap them."
+    CUES "1.5")
+
+example_clip(NAME pump_tools SECONDS 3 TITLE "Step 6 · Choose the tools" HEADING "Choose the tools"
+    PARTS ${chamber} ${seal}
+    CAPTIONS "0.9 3 Tap a tool to read the job of its place, then swap in the tool for that job."
+    CUES "1.5")
+
+example_clip(NAME pump_order SECONDS 3 TITLE "Step 7 · The whole job in order" HEADING "The job in order"
+    PARTS ${pumpset}
+    CAPTIONS "0.9 3 From the stopped pump to the turning shaft: what comes first?"
+    CUES "1.5")
+
+example_clip(NAME pump_flush SECONDS 3 TITLE "Step 8 · Set the flush" HEADING "Set the flush"
     PARTS FlushLine FlushValve
     STATES "0.9 3 40 360 shut" "0.9 3 492 360 open"
     CAPTIONS "0.9 3 The seal needs a steady flush of clean water."
     CUES "1.5")
 
-example_clip(NAME pump_prime SECONDS 3 TITLE "Step 6 · Fill the seal chamber" HEADING "Fill the seal chamber"
+example_clip(NAME pump_prime SECONDS 3 TITLE "Step 9 · Fill the seal chamber" HEADING "Fill the seal chamber"
     PARTS SealPot FillButton
     CAPTIONS "0.9 3 Hold Fill until the pressure is in the green band."
     CUES "1.5")
@@ -118,9 +145,33 @@ example_tile(NAME item_nut.png SIZE 70x40 FILL 0xB9770E LINES "Nut")
 example_image(NAME shims_map.png KIND map PARTS ShimTray)
 example_tile(NAME item_shim.png SIZE 54x54 FILL 0x7D8A96 LINES "0.5" "mm")
 
-# Step 5: the flush flow meter, closed (0) to fully open (8), the right flow marked green.
+# Step 5: the three names, their places, and a note on each part while its name is picked.
+example_image(NAME name_parts_map.png KIND map PARTS SpringSlot FaceSlot SeatSlot)
+example_tile(NAME label_spring.png SIZE 90x34 FILL 0x1F2A37 LINES "Spring")
+example_tile(NAME label_face.png SIZE 90x34 FILL 0x1F2A37 LINES "Face")
+example_tile(NAME label_seat.png SIZE 90x34 FILL 0x1F2A37 LINES "Seat")
+example_note(NAME note_spring.png AT 20 56 LINES "Spring: keeps the turning face" "pressed against the seat.")
+example_note(NAME note_face.png AT 20 56 LINES "Face: turns with the shaft and" "runs on the seat.")
+example_note(NAME note_seat.png AT 20 56 LINES "Seat: stands still in the" "gland plate.")
+
+# Step 6: the tools, one for each numbered job.
+example_picture(NAME tool_spanner.png FILL 0xB9770E LINES "Ring spanner" "17 mm")
+example_picture(NAME tool_puller.png FILL 0x7D3C98 PATTERN 4 LINES "Seat puller")
+example_picture(NAME tool_gauge.png FILL 0x2471A3 LINES "Dial gauge")
+example_picture(NAME tool_sleeve.png FILL 0x1E8449 LINES "Fitting sleeve")
+
+# Step 7: the job's seven steps, one tile each, alike but for their words.
+example_tile(NAME order_isolate.png SIZE 116x116 FILL 0x34495E LINES "Lock out," "close the" "valves")
+example_tile(NAME order_drain.png SIZE 116x116 FILL 0x34495E LINES "Drain the" "casing")
+example_tile(NAME order_guard.png SIZE 116x116 FILL 0x34495E LINES "Coupling" "guard off")
+example_tile(NAME order_gland.png SIZE 116x116 FILL 0x34495E LINES "Gland plate" "off")
+example_tile(NAME order_old_seal.png SIZE 116x116 FILL 0x34495E LINES "Old seal" "out")
+example_tile(NAME order_new_seal.png SIZE 116x116 FILL 0x34495E LINES "New seal" "and shims in")
+example_tile(NAME order_refit.png SIZE 116x116 FILL 0x34495E LINES "Refit, turn" "by hand")
+
+# Step 8: the flush flow meter, closed (0) to fully open (8), the right flow marked green.
 example_meter(NAME flush COUNT 9 RECT 120 90 360 44 BAND 5 7 LABEL "Flush flow")
 
-# Step 6: the fill button and the chamber pressure, empty (0) to over-full (7).
+# Step 9: the fill button and the chamber pressure, empty (0) to over-full (7).
 example_image(NAME prime_map.png KIND map PARTS FillButton)
 example_meter(NAME prime COUNT 8 RECT 400 120 64 260 BAND 4 6 VERTICAL LABEL "Chamber pressure")

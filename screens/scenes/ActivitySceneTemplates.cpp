@@ -39,13 +39,15 @@ Object* TextOption(engine::World& w, const std::string& name, Object* parent, Ve
 Object* ImageOption(engine::World& w, const std::string& name, Object* parent, bool draggable) {
     Object* o = Box(w, name, parent, {0, 0}, {0, 0}, {120, 90});
     o->Rect().SetPivot({0.5f, 0.5f});
-    ui::Image* image = Paint(o, Color::White(), true);
-    image->SetPreserveAspect(true);
+    // Hit-tested as a whole. A parent is drawn before its children, so the frame and the picture
+    // are both children, the frame first: it shows around the picture, not over it.
+    Paint(o, Color::Clear(), true);
     Object* highlightObject = Area(w, "Highlight", o, {0, 0}, {1, 1}, {-3, -3}, {3, 3});
     ui::Image* highlight = Paint(highlightObject, draggable ? Color::Clear() : palette::ACCENT);
-    highlightObject->SetSiblingIndex(0);  // drawn behind the picture, as a frame
     if (!draggable)
         highlightObject->SetActive(false);
+    ui::Image* image = Paint(Fill(w, "Picture", o), Color::White());
+    image->SetPreserveAspect(true);
     Sizing(o, 60, 90, 120);
     o->AddComponent<widgets::ImageActivityButton>()->SetElements(image, highlight);
     return o;
@@ -122,7 +124,7 @@ Object* BuildActivityTemplates(engine::World& w, Object* parent) {
     Object* grey = Fill(w, "PaCGrayscaleOverlay", templates);
     Paint(grey, Color::Rgba8(0x80, 0x86, 0x8e, 170));
     SliderWidget(w, templates);
-    TextOption(w, "OSOptionsPrefab", templates, {220, 52}, 40, 15, H::Left);
+    OrderStepsOption(w, templates);
     SelectionEntry(w, templates);
     templates->SetActive(false);
     return templates;

@@ -173,6 +173,13 @@ TEST(LessonLinterTest, EachKindOfDamageIsReportedWithItsFileAndLine) {
                        "<Name>Gauges</Name><Time>3</Time></CuePoint><CuePoint><Name>More</Name></CuePoint>");
          },
          "select_gauges_pac.xml", 11, "Multi Choice PAC does not support multiple activities yet!"},
+        {"a second question in an image-swap step",
+         [](LessonCopy& c) {
+             c.Replace(
+                 "label_parts.xml", "<Name>Labels</Name><Time>1.5</Time></CuePoint>",
+                 "<Name>Labels</Name><Time>1.5</Time></CuePoint><CuePoint><Name>More</Name></CuePoint>");
+         },
+         "label_parts.xml", 15, "Image Swap does not support multiple activities yet!"},
         {"a cue point without its colour map",
          [](LessonCopy& c) {
              c.Replace("find_inlet_pac.xml", "</CuePoints>",
