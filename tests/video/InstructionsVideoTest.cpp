@@ -35,8 +35,10 @@ class InstructionsVideoTest : public ::testing::Test {
              [](const std::string& name) { return "http://host/videos/pump/" + name + "_new.mp4"; }});
         world->Step(2);
     }
+    // Until the end, or until the scene that held the player has gone.
     void PlayToTheEnd() {
-        for (int i = 0; i < 70; ++i) {
+        engine::Handle<media::FakeMediaPlayer> alive(player);
+        for (int i = 0; i < 70 && alive; ++i) {
             player->AdvanceMs(100);
             world->Step();
         }
