@@ -36,6 +36,9 @@ void PrintServeHelp() {
         "  --db FILE       the database (default $XDG_DATA_HOME/cueplay/devserver.sqlite)\n"
         "  --fresh         start from an empty database (deletes what learners wrote); needs --seed\n"
         "  --journal FILE  append every request as a JSON line (passwords and tokens redacted)\n"
+        "  --package ZIP   host a SCORM 1.2 package (from 'cueplay scorm') for the SCORM activity\n"
+        "                  named like it, at /scorm/<activity id>/, in a page that offers the SCORM\n"
+        "                  API and stores what it reports as the activity's tracks (repeatable)\n"
         "  -h, --help      show this help\n"
         "\n"
         "Seed file (JSON):\n"
@@ -107,6 +110,7 @@ int RunServe(const std::vector<std::string>& args) {
     devserver::DevServerOptions options;
     options.Port = DEFAULT_PORT;
     std::string seedPath;
+    std::vector<std::string> packages;
     bool fresh = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -124,10 +128,12 @@ int RunServe(const std::vector<std::string>& args) {
         } else if (a == "--fresh") {
             fresh = true;
         } else if (a == "--seed" || a == "--content" || a == "--port" || a == "--bind" || a == "--db" ||
-                   a == "--journal") {
+                   a == "--journal" || a == "--package") {
             if (!(v = value(a.c_str())))
                 return EXIT_USAGE;
-            if (a == "--seed")
+            if (a == "--package")
+                packages.push_back(*v);
+            else if (a == "--seed")
                 seedPath = *v;
             else if (a == "--content")
                 options.ContentDir = *v;
@@ -196,6 +202,12 @@ int RunServe(const std::vector<std::string>& args) {
                      options.DatabasePath.c_str());
         return EXIT_FAILURE_;
     }
+    for (const std::string& package : packages) {
+        if (!server.AddPackage(package, error)) {
+            std::fprintf(stderr, "cueplay serve: --package %s: %s\n", package.c_str(), error.c_str());
+            return EXIT_FAILURE_;
+        }
+    }
     if (!server.Start(error)) {
         std::fprintf(stderr, "cueplay serve: %s\n", error.c_str());
         return EXIT_FAILURE_;
@@ -216,6 +228,8 @@ int RunServe(const std::vector<std::string>& args) {
     if (!IsLoopback(options.BindAddress))
         std::printf("  warning: listening on %s, so other machines can reach this server\n",
                     options.BindAddress.c_str());
+    if (!packages.empty())
+        std::printf("  SCORM     %sscorm/ (log in as a learner of the seed)\n", url.c_str());
     std::printf("Stop with Ctrl+C.\n");
     std::fflush(stdout);
 

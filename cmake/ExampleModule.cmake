@@ -21,9 +21,10 @@ set(EXAMPLE_TEXT_DIR "${EXAMPLE_SCRIPT_DIR}/text")
 set(EXAMPLE_CONTENT_HOST "${PROJECT_BINARY_DIR}/examples/content-host")
 set(EXAMPLE_VIDEO_DIR "${EXAMPLE_CONTENT_HOST}/videos/${EXAMPLE_BUNDLE_NAME}")
 set(EXAMPLE_BUNDLE_VERSION 1 CACHE STRING "BundleVersion written into the example content host's catalogue")
-# Desktop players on Windows and macOS read "assetbundles/windows/"; a player on any other desktop
-# (this Linux build among them) reads the bundle straight from "assetbundles/". Both are laid out.
-set(EXAMPLE_PLATFORM_FOLDERS "windows/" "")
+# Desktop players on Windows and macOS read "assetbundles/windows/", the browser build
+# "assetbundles/webgl/"; a player on any other desktop (this Linux build among them) reads the
+# bundle straight from "assetbundles/". All are laid out.
+set(EXAMPLE_PLATFORM_FOLDERS "windows/" "webgl/" "")
 
 get_filename_component(example_font_dir "${CUEPLAY_MEDIA_FONT}" DIRECTORY)
 set(EXAMPLE_FONT "${CUEPLAY_MEDIA_FONT}")

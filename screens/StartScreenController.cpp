@@ -67,6 +67,9 @@ void StartScreenController::SetElements(const Elements& e) {
 
 void StartScreenController::OnCreated() {
     Slot().instance = this;
+    if (web::PageBridge* page = web::PageBridge::Instance())
+        _pageReceiver = page->Register(PAGE_OBJECT_NAME, "SetModuleName",
+                                       [this](const std::string& name) { SetModuleName(name); });
 }
 
 void StartScreenController::SetShown(const engine::Handle<ui::Button>& button, bool shown) {
@@ -119,6 +122,9 @@ void StartScreenController::OnFirstFrame() {
 }
 
 void StartScreenController::OnDestroyed() {
+    if (_pageReceiver)
+        if (web::PageBridge* page = web::PageBridge::Instance())
+            page->Unregister(_pageReceiver);
     if (_subscribed)
         if (auto* loader = loading::ModuleLoader::Instance())
             loader->OnModuleStarted.Unsubscribe(_moduleStartedSub);

@@ -19,6 +19,8 @@ namespace cueplay::screens {
 class StartScreenController : public engine::Component {
   public:
     static constexpr float LOAD_TIMEOUT = 10.0f;
+    // The name the hosting page addresses the start screen by ("StartScreenController.SetModuleName").
+    static constexpr const char* PAGE_OBJECT_NAME = "StartScreenController";
 
     struct Elements {
         ui::Button* instructionsButton = nullptr;
@@ -68,6 +70,7 @@ class StartScreenController : public engine::Component {
     float _loadingTimer = 0.0f;
     int _moduleStartedSub = 0;
     bool _subscribed = false;
+    int _pageReceiver = 0;
 };
 
 }  // namespace cueplay::screens
