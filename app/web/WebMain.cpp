@@ -51,6 +51,11 @@ EM_JS(char*, cueplay_page_parameter, (const char* name), {
     return p;
 });
 
+// A scripted learner's screenshot step: the page's owner (a test driving the browser) takes it.
+EM_JS(void, cueplay_page_screenshot, (const char* name), {
+    if (Module.onScreenshot) Module.onScreenshot(UTF8ToString(name));
+});
+
 EM_JS(void, cueplay_page_failed, (const char* why), {
     if (Module.onPlayerFailed) Module.onPlayerFailed(UTF8ToString(why));
 });
@@ -131,6 +136,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int cueplay_run_script(const char* text) {
         return 1;
     }
     app::g_app->learner = std::make_unique<app::ScriptedLearner>(app::g_app->world, std::move(steps));
+    app::g_app->learner->SetScreenshotTaker([](const std::string& name) {
+        engine::Log::Info("Screenshot requested: " + name);
+        cueplay_page_screenshot(name.c_str());
+    });
     engine::Log::Info("Scripted learner started");
     return 0;
 }
