@@ -111,7 +111,11 @@ bool ScormHost::AddPackage(const fs::path& zip, std::string& error) {
         }
         _unpacked = pattern;
     }
-    fs::path folder = _unpacked / std::to_string(_packages.size() + 1);
+    fs::path folder;
+    {
+        std::lock_guard lock(_packageMutex);
+        folder = _unpacked / std::to_string(_packages.size() + 1);
+    }
     if (!bundle::ZipArchive::Extract(zip, folder, error))
         return false;
     pugi::xml_document manifest;
@@ -166,6 +170,7 @@ bool ScormHost::AddPackage(const fs::path& zip, std::string& error) {
     package.Launch = launch;
     if (!package.Files.SetRoot(folder.string(), error))
         return false;
+    std::lock_guard lock(_packageMutex);
     _packages[activity->Id] = std::move(package);
     return true;
 }
@@ -285,6 +290,7 @@ void ScormHost::Commit(const httplib::Request& req, httplib::Response& res, cons
 void ScormHost::Handle(const httplib::Request& req, httplib::Response& res, const std::string& path,
                        const ServeFile& serve) {
     if (path == "/scorm" || path == "/scorm/") {
+        std::lock_guard lock(_packageMutex);
         std::string list;
         for (const auto& [id, p] : _packages)
             list += "<li><a href=\"/scorm/" + std::to_string(id) + "/\">" + HtmlEscape(p.Title) + "</a></li>";
@@ -305,12 +311,18 @@ void ScormHost::Handle(const httplib::Request& req, httplib::Response& res, cons
     std::string rest = idEnd == std::string::npos ? "" : path.substr(idEnd);
     char* end = nullptr;
     long long id = std::strtoll(idText.c_str(), &end, 10);
-    auto it = (!idText.empty() && *end == '\0') ? _packages.find(id) : _packages.end();
-    if (it == _packages.end()) {
+    const Package* found = nullptr;
+    {
+        std::lock_guard lock(_packageMutex);
+        auto it = (!idText.empty() && *end == '\0') ? _packages.find(id) : _packages.end();
+        if (it != _packages.end())
+            found = &it->second;
+    }
+    if (!found) {
         Html(res, 404, ScormLmsPage::Index("<li>No package is hosted at " + HtmlEscape(path) + "</li>"));
         return;
     }
-    const Package& package = it->second;
+    const Package& package = *found;
     if (rest.rfind("/content/", 0) == 0) {
         serve(package.Files, rest.substr(8));
         return;

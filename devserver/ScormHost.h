@@ -68,6 +68,7 @@ class ScormHost {
     MoodleStore& _store;
     std::function<std::int64_t()> _clock;
     std::filesystem::path _unpacked;  // removed with the host
+    std::mutex _packageMutex;         // packages are only added; a found one stays where it is
     std::map<std::int64_t, Package> _packages;
     std::mutex _sessionMutex;
     std::map<std::string, std::int64_t> _sessions;  // cookie value -> user id
