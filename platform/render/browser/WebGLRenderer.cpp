@@ -395,13 +395,14 @@ void WebGLRenderer::BeginFrame(engine::Color clear) {
     ++_frame;
     _triangles = 0;
     _textRuns = 0;
-    emscripten_webgl_make_context_current(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(_context));
-    glViewport(0, 0, _size.x, _size.y);
-    glUseProgram(_program);
-    glBindVertexArray(_vertexArray);
-    glUniform2f(_viewportLocation, static_cast<float>(_size.x), static_cast<float>(_size.y));
-    glClearColor(clear.r, clear.g, clear.b, clear.a);
-    glClear(GL_COLOR_BUFFER_BIT);
+    _recording.Clear();
+    _recording.clear = clear;
+    _recording.size = _size;
+}
+
+bool WebGLRenderer::Frame::SameAs(const Frame& other) const {
+    return size == other.size && clear == other.clear && commands == other.commands &&
+           indices == other.indices && vertices == other.vertices;
 }
 
 unsigned WebGLRenderer::Upload(const Texture& texture) {
@@ -434,39 +435,69 @@ unsigned WebGLRenderer::Upload(const Texture& texture) {
     return gpu->texture;
 }
 
-void WebGLRenderer::Draw(unsigned glTexture, std::span<const Vertex> vertices, std::span<const int> indices) {
-    _packed.resize(vertices.size() * 8);
-    float* p = _packed.data();
+void WebGLRenderer::Record(const Texture* texture, unsigned glTexture, std::span<const Vertex> vertices,
+                           std::span<const int> indices) {
+    Command command;
+    command.texture = texture;
+    command.revision = texture ? texture->Revision() : 0;
+    command.glTexture = texture ? 0 : glTexture;
+    command.firstIndex = _recording.indices.size();
+    command.indexCount = indices.size();
+    auto base = static_cast<unsigned>(_recording.vertices.size() / 8);
     for (const Vertex& v : vertices) {
-        *p++ = v.position.x;
-        *p++ = v.position.y;
-        *p++ = v.uv.x;
-        *p++ = v.uv.y;
-        *p++ = v.color.r;
-        *p++ = v.color.g;
-        *p++ = v.color.b;
-        *p++ = v.color.a;
+        _recording.vertices.insert(_recording.vertices.end(), {v.position.x, v.position.y, v.uv.x, v.uv.y,
+                                                               v.color.r, v.color.g, v.color.b, v.color.a});
     }
-    glBindTexture(GL_TEXTURE_2D, glTexture);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_packed.size() * sizeof(float)), _packed.data(),
-                 GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(int)),
-                 indices.data(), GL_STREAM_DRAW);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+    for (int i : indices)
+        _recording.indices.push_back(base + static_cast<unsigned>(i));
+    _recording.commands.push_back(command);
     _triangles += static_cast<int>(indices.size() / 3);
+}
+
+void WebGLRenderer::Present() {
+    emscripten_webgl_make_context_current(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(_context));
+    glViewport(0, 0, _size.x, _size.y);
+    glUseProgram(_program);
+    glBindVertexArray(_vertexArray);
+    glUniform2f(_viewportLocation, static_cast<float>(_size.x), static_cast<float>(_size.y));
+    const engine::Color& clear = _recording.clear;
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // Textures first: an upload binds, and the draws below must not be split by it.
+    std::vector<unsigned> textures(_recording.commands.size(), 0);
+    for (size_t i = 0; i < _recording.commands.size(); ++i) {
+        const Command& c = _recording.commands[i];
+        textures[i] = c.texture ? Upload(*c.texture) : c.glTexture;
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_recording.vertices.size() * sizeof(float)),
+                 _recording.vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(_recording.indices.size() * sizeof(unsigned)),
+                 _recording.indices.data(), GL_STREAM_DRAW);
+    // One draw per run of commands on the same texture; a texture with no picture yet is skipped.
+    size_t i = 0;
+    while (i < _recording.commands.size()) {
+        size_t j = i + 1;
+        while (j < _recording.commands.size() && textures[j] == textures[i])
+            ++j;
+        if (textures[i]) {
+            size_t first = _recording.commands[i].firstIndex;
+            size_t last = _recording.commands[j - 1].firstIndex + _recording.commands[j - 1].indexCount;
+            glBindTexture(GL_TEXTURE_2D, textures[i]);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(last - first), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(first * sizeof(unsigned)));
+        }
+        i = j;
+    }
 }
 
 void WebGLRenderer::DrawTriangles(const Texture* texture, std::span<const Vertex> vertices,
                                   std::span<const int> indices) {
     if (vertices.empty() || indices.empty())
         return;
-    unsigned glTexture = _white;
-    if (texture) {
-        glTexture = Upload(*texture);
-        if (!glTexture)
-            return;
-    }
-    Draw(glTexture, vertices, indices);
+    if (texture && (texture->Width() <= 0 || texture->Height() <= 0))
+        return;
+    Record(texture, _white, vertices, indices);
 }
 
 void WebGLRenderer::DrawText(const TextDraw& text) {
@@ -503,12 +534,22 @@ void WebGLRenderer::DrawText(const TextDraw& text) {
                       {origin + across, {1, 0}, c},
                       {origin + across + down, {1, 1}, c}};
     static constexpr int INDICES[6] = {0, 1, 2, 0, 2, 3};
-    Draw(entry.texture, quad, INDICES);
+    Record(nullptr, entry.texture, quad, INDICES);
     _triangles -= 2;
     ++_textRuns;
 }
 
 void WebGLRenderer::EndFrame() {
+    // The same picture as on the canvas: nothing to draw. (Text textures of the frame are alive:
+    // they were looked up while recording.)
+    if (_shownValid && _recording.SameAs(_shown)) {
+        ++_framesSkipped;
+    } else {
+        Present();
+        std::swap(_recording, _shown);
+        _shownValid = true;
+        ++_framesDrawn;
+    }
     if (!_screenshotPath.empty()) {
         // The page's own tools (the browser's screenshot) see the canvas; there is no file system
         // of the learner's to write a picture to.
@@ -521,6 +562,8 @@ void WebGLRenderer::EndFrame() {
     if (_frame % 60 == 0) {
         for (auto it = _textCache.begin(); it != _textCache.end();) {
             if (_frame - it->second.lastFrame > 120) {
+                // The frame on the canvas no longer uses it (it would have been looked up), so a
+                // later comparison cannot match a deleted texture's number reused.
                 glDeleteTextures(1, &it->second.texture);
                 it = _textCache.erase(it);
             } else {

@@ -15,6 +15,10 @@ namespace cueplay::render {
 // page's canvas text renderer with the shipped font into a texture per string, style and size,
 // cached like the desktop's. While attached it takes the canvas's pointer, touch and key events
 // into the world and follows the canvas's size on the page.
+//
+// A frame is recorded first and drawn at EndFrame, in one vertex upload and one draw per run of
+// the same texture. A frame identical to the one on the canvas (a still screen, a paused video)
+// is not drawn at all: the page keeps showing the last one, and the browser does no work for it.
 class WebGLRenderer final : public Renderer {
   public:
     // Null with `error` set when the page has no such canvas or the browser offers no WebGL 2.
@@ -38,7 +42,31 @@ class WebGLRenderer final : public Renderer {
     bool Setup(std::string& error);
     void Poll(engine::World& world);
     unsigned Upload(const Texture& texture);
-    void Draw(unsigned glTexture, std::span<const Vertex> vertices, std::span<const int> indices);
+    // One recorded draw: a texture of ours (by identity and revision) or a GL texture (text).
+    struct Command {
+        const Texture* texture = nullptr;
+        uint64_t revision = 0;
+        unsigned glTexture = 0;
+        size_t firstIndex = 0;
+        size_t indexCount = 0;
+        bool operator==(const Command&) const = default;
+    };
+    struct Frame {
+        engine::Color clear;
+        std::vector<float> vertices;  // x, y, u, v, r, g, b, a
+        std::vector<unsigned> indices;
+        std::vector<Command> commands;
+        engine::Vec2Int size{0, 0};
+        void Clear() {
+            vertices.clear();
+            indices.clear();
+            commands.clear();
+        }
+        bool SameAs(const Frame& other) const;
+    };
+    void Record(const Texture* texture, unsigned glTexture, std::span<const Vertex> vertices,
+                std::span<const int> indices);
+    void Present();
 
     struct TextEntry {
         unsigned texture = 0;
@@ -61,8 +89,12 @@ class WebGLRenderer final : public Renderer {
     std::shared_ptr<int> _alive = std::make_shared<int>(0);
     std::unordered_map<std::string, TextEntry> _textCache;
     std::string _keyScratch;
-    std::vector<float> _packed;
+    Frame _recording;
+    Frame _shown;
+    bool _shownValid = false;
     uint64_t _frame = 0;
+    int _framesDrawn = 0;
+    int _framesSkipped = 0;
 };
 
 }  // namespace cueplay::render
