@@ -29,7 +29,8 @@ void PrintServeHelp() {
         "\n"
         "Options:\n"
         "  --seed FILE     add or update users, courses and activities from a seed file (needed once,\n"
-        "                  for a new database; see examples/devserver-seed.json)\n"
+        "                  for a new database; an example is examples/devserver-seed.json in the\n"
+        "                  sources, share/cueplay/examples/devserver-seed.json where installed)\n"
         "  --content DIR   serve the files below DIR (nothing outside it is reachable)\n"
         "  --port N        listen on port N (default %d; 0 picks a free port)\n"
         "  --bind ADDR     listen on ADDR instead of 127.0.0.1 (others on the network can then reach it)\n"
@@ -196,10 +197,16 @@ int RunServe(const std::vector<std::string>& args) {
         return EXIT_FAILURE_;
     }
     if (!server.Store().HasUsers()) {
+        // Point at the example an installed tree ships, when there is one.
+        std::error_code ec;
+        std::filesystem::path example =
+            storage::DataFolders::ReadOnlyFolder() / "examples" / "devserver-seed.json";
+        std::string shown =
+            std::filesystem::is_regular_file(example, ec) ? example.string() : "examples/devserver-seed.json";
         std::fprintf(stderr,
                      "cueplay serve: the database %s has no users yet; give --seed FILE "
-                     "(an example is examples/devserver-seed.json)\n",
-                     options.DatabasePath.c_str());
+                     "(an example is %s)\n",
+                     options.DatabasePath.c_str(), shown.c_str());
         return EXIT_FAILURE_;
     }
     for (const std::string& package : packages) {

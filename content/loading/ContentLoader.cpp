@@ -104,9 +104,11 @@ engine::Routine ContentLoader::InitializeRoutine(std::optional<std::vector<Scorm
     }
 
     std::unique_ptr<BundlesData> catalogue;
+    std::string problem = "Could not parse bundle data.";
     // An error page is the server's answer, not the catalogue, even when it happens to be XML.
     if (request.Status() >= 400) {
         engine::Log::Warning("The bundle catalogue was answered with " + request.Error());
+        problem = "The content host answered the catalogue request with " + request.Error() + ".";
     } else {
         try {
             catalogue = XMLSchema::XMLUtils::DeserializeText<BundlesData>(request.Response());
@@ -117,7 +119,7 @@ engine::Routine ContentLoader::InitializeRoutine(std::optional<std::vector<Scorm
     if (!catalogue) {
         _initializeRoutine = {};
         engine::Log::Error("Error downloading bundle version file.");
-        OnInitialized.Invoke(*this, ContentLoadArgs(false, "Could not parse bundle data."));
+        OnInitialized.Invoke(*this, ContentLoadArgs(false, problem));
         co_return;
     }
 

@@ -107,6 +107,7 @@ struct DamageCase {
     const char* asset;
     int line;
     const char* message;
+    bool warning = false;
 };
 
 TEST(LessonLinterTest, EachKindOfDamageIsReportedWithItsFileAndLine) {
@@ -202,6 +203,15 @@ TEST(LessonLinterTest, EachKindOfDamageIsReportedWithItsFileAndLine) {
          "prime.xml", 9, "image 'images/dial_2.png' is missing"},
         {"malformed XML", [](LessonCopy& c) { c.Replace("startup_order.xml", "</Steps>", "</Step>"); },
          "startup_order.xml", 21, "malformed XML"},
+        {"a later question behind a cue point that does not loop",
+         [](LessonCopy& c) {
+             c.Replace("find_inlet_pac.xml", "looping=\"true\" loopStart=\"3.5\"",
+                       "looping=\"false\" loopStart=\"3.5\"");
+         },
+         "find_inlet_pac.xml", 19,
+         "question 1 (cue point 'Strainer') waits for the video to reach its cue point, but the video stays "
+         "paused at cue point 'Inlet'",
+         true},
         {"a block that spans a line break",
          [](LessonCopy& c) {
              c.Replace("startup_order.xml", "Press start.", "__PUMP__Press\nstart.__END__");
@@ -212,7 +222,7 @@ TEST(LessonLinterTest, EachKindOfDamageIsReportedWithItsFileAndLine) {
         LessonCopy copy;
         c.damage(copy);
         std::vector<LintProblem> problems = copy.Lint();
-        LintProblem::Severity level = std::string(c.name) == "a block that spans a line break"
+        LintProblem::Severity level = c.warning || std::string(c.name) == "a block that spans a line break"
                                           ? LintProblem::Severity::Warning
                                           : LintProblem::Severity::Error;
         EXPECT_TRUE(Has(problems, c.asset, c.line, c.message, level)) << c.name << ":\n" << Dump(problems);
