@@ -165,16 +165,11 @@ void StartScreenController::SubscribeToLoaders() {
 }
 
 void StartScreenController::OnDestroyed() {
-<<<<<<< HEAD
     if (_pageReceiver)
         if (web::PageBridge* page = web::PageBridge::Instance())
             page->Unregister(_pageReceiver);
-    if (_subscribed)
-        if (auto* loader = loading::ModuleLoader::Instance())
-=======
     if (_subscribed) {
         if (auto* loader = loading::ModuleLoader::Instance()) {
->>>>>>> main
             loader->OnModuleStarted.Unsubscribe(_moduleStartedSub);
             loader->OnModuleFailed.Unsubscribe(_moduleFailedSub);
         }

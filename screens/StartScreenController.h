@@ -86,15 +86,12 @@ class StartScreenController : public engine::Component {
     int _contentInitializedSub = 0;
     int _contentDownloadedSub = 0;
     bool _subscribed = false;
-<<<<<<< HEAD
     int _pageReceiver = 0;
-=======
     // The supplied name is a bundle name (the command line), not a display name (the page).
     bool _nameIsBundleName = false;
     std::optional<std::string> _catalogueError;
     // The module asked for, while its content is fetched and built.
     std::optional<std::string> _startingBundle;
->>>>>>> main
 };
 
 }  // namespace cueplay::screens
