@@ -135,7 +135,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int cueplay_run_script(const char* text) {
         engine::Log::Error("Scripted learner: " + error);
         return 1;
     }
-    app::g_app->learner = std::make_unique<app::ScriptedLearner>(app::g_app->world, std::move(steps));
+    // The page's videos play in real time in a browser that may be busy: a wait gets two minutes.
+    app::g_app->learner = std::make_unique<app::ScriptedLearner>(app::g_app->world, std::move(steps), 120.0f);
     app::g_app->learner->SetScreenshotTaker([](const std::string& name) {
         engine::Log::Info("Screenshot requested: " + name);
         cueplay_page_screenshot(name.c_str());

@@ -157,10 +157,23 @@ try {
   const packageFile = path.join(OUT, "returnfilter-scorm.zip");
   execFileSync(CUEPLAY, ["scorm", "--module", "returnfilter", "--content-host", contentHost, "-o", packageFile,
                          "--web-build", PLAYER], { stdio: "inherit" });
-  const lmsPort = await serve("lms", ["--package", packageFile]);
+  const lmsPages = path.join(OUT, "lms-pages");
+  fs.mkdirSync(lmsPages, { recursive: true });
+  const lmsPort = await serve("lms", ["--package", packageFile, "--content", lmsPages]);
   const lms = `http://localhost:${lmsPort}/`;
   const index = await (await fetch(lms + "scorm/")).text();
   const scormId = Number((index.match(/href="\/scorm\/(\d+)\/"/) || [])[1]);
+  // Everything works but the commit, which fails as an LMS whose database is read-only does.
+  fs.writeFileSync(path.join(lmsPages, "refusing-lms.html"), `<!DOCTYPE html><script>
+    let lastError = "0";
+    const ok = (v) => { lastError = "0"; return v; };
+    window.API = {
+      LMSInitialize: () => ok("true"), LMSFinish: () => ok("true"), LMSSetValue: () => ok("true"),
+      LMSGetValue: (element) => ok(element === "cmi.core.lesson_status" ? "not attempted" : ""),
+      LMSCommit: () => { lastError = "101"; return "false"; }, LMSGetLastError: () => lastError,
+      LMSGetErrorString: (code) => (code === "101" ? "General exception" : "No error"),
+      LMSGetDiagnostic: () => "the database is read-only" };</script>
+      <iframe src="/scorm/${scormId}/content/index.html" style="width:1200px;height:700px"></iframe>`);
   check(scormId > 0, "the LMS lists the uploaded package as a SCORM activity");
 
   const head = await fetch(contentHost + "assetbundles/bundles_data.xml", { headers: { Origin: lms.slice(0, -1) } });
@@ -223,17 +236,10 @@ try {
   check(testingButtonShown(await shoot(alone, "no-lms.png")), "without an LMS the module still opens at its start screen");
   await alone.close();
 
-  // An LMS that refuses to commit: the page logs the call with the LMS's error code.
+  // An LMS that refuses to commit: the page logs the call with the LMS's error code. (The page
+  // comes from the LMS's server, as a real LMS's does: Chromium lets no page of unknown origin
+  // frame a loopback site.)
   const refusing = await newPage();
-  await refusing.route(lms + "refusing-lms.html", (route) => route.fulfill({
-    contentType: "text/html",
-    body: `<!DOCTYPE html><script>window.API = {
-      LMSInitialize: () => "true", LMSFinish: () => "true", LMSSetValue: () => "true",
-      LMSGetValue: (element) => (element === "cmi.core.lesson_status" ? "not attempted" : ""),
-      LMSCommit: () => "false", LMSGetLastError: () => "101", LMSGetErrorString: () => "General exception",
-      LMSGetDiagnostic: () => "the database is read-only" };</script>
-      <iframe src="/scorm/${scormId}/content/index.html" style="width:1200px;height:700px"></iframe>`,
-  }));
   await refusing.goto(lms + "refusing-lms.html");
   const refused = await refusing.waitForLine(/LMSCommit failed with LMS error 101/, 60000);
   check(/General exception/.test(refused), "a refused LMS call is logged with its error code: " + refused);

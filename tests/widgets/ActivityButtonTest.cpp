@@ -262,6 +262,8 @@ TEST_F(ActivityButtonTest, TextButtonsChangeTheirLabelOnlyWhenTheActivitySaysSo)
     const engine::Color templateInk = engine::Color::Rgba8(10, 20, 30);
     auto& skin = SkinColors::Current();
     ASSERT_NE(templateInk, skin.MainColor);
+    // An answer's label is drawn readable on the answer's background (or in its colour).
+    const engine::Color answerInk = skin.AnswerLabelColor.value_or(skin.CorrectColor);
     // Options are cloned from an inactive template into their panel, as the activities make them.
     engine::Object* option = tw.World().CreateObject("TextOption", panel);
     option->SetActive(false);
@@ -298,8 +300,8 @@ TEST_F(ActivityButtonTest, TextButtonsChangeTheirLabelOnlyWhenTheActivitySaysSo)
              button->Disable();
              button->ShowAnswer(true);
          },
-         skin.CorrectColor},
-        {"its panel hidden and shown with the answer on it", hideAndShowThePanel, skin.CorrectColor},
+         answerInk},
+        {"its panel hidden and shown with the answer on it", hideAndShowThePanel, answerInk},
     };
     for (const Step& step : steps) {
         step.act();
