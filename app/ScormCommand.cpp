@@ -15,6 +15,7 @@
 #include "content/loading/BundlesData.h"
 #include "content/loading/ContentLoader.h"
 #include "content/schema/XMLUtils.h"
+#include "devserver/MoodleFormat.h"
 #include "platform/bundle/ZipArchive.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
@@ -93,32 +94,6 @@ std::optional<fs::path> FindWebBuild(const std::string& given, std::string& erro
     return std::nullopt;
 }
 
-std::string XmlEscape(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&apos;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 std::string JsonEscape(const std::string& s) {
     std::string out;
     char buffer[8];
@@ -187,13 +162,13 @@ std::string Manifest(const std::string& id, const std::string& title, const std:
         id +
         "\">\n"
         "      <title>" +
-        XmlEscape(title) +
+        devserver::MoodleFormat::XmlEscape(title) +
         "</title>\n"
         "      <item identifier=\"ITEM-" +
         id + "\" identifierref=\"RES-" + id +
         "\" isvisible=\"true\">\n"
         "        <title>" +
-        XmlEscape(title) +
+        devserver::MoodleFormat::XmlEscape(title) +
         "</title>\n"
         "        <adlcp:masteryscore>80</adlcp:masteryscore>\n"
         "      </item>\n"
@@ -203,7 +178,7 @@ std::string Manifest(const std::string& id, const std::string& title, const std:
         "    <resource identifier=\"RES-" +
         id + "\" type=\"webcontent\" adlcp:scormtype=\"sco\" href=\"index.html\">\n";
     for (const std::string& f : files)
-        m += "      <file href=\"" + XmlEscape(f) + "\"/>\n";
+        m += "      <file href=\"" + devserver::MoodleFormat::XmlEscape(f) + "\"/>\n";
     m += "    </resource>\n  </resources>\n</manifest>\n";
     return m;
 }

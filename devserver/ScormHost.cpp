@@ -9,6 +9,7 @@
 
 #include "devserver/Credentials.h"
 #include "devserver/FormParams.h"
+#include "devserver/MoodleFormat.h"
 #include "devserver/ScormLmsPage.h"
 #include "platform/bundle/ZipArchive.h"
 
@@ -27,29 +28,7 @@ std::string Lower(std::string s) {
 }
 
 std::string HtmlEscape(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
+    return MoodleFormat::XmlEscape(s);
 }
 
 void Html(httplib::Response& res, int status, const std::string& body) {
@@ -58,7 +37,7 @@ void Html(httplib::Response& res, int status, const std::string& body) {
     res.set_content(body, "text/html; charset=utf-8");
 }
 
-void Json(httplib::Response& res, int status, const nlohmann::json& body) {
+void JsonAnswer(httplib::Response& res, int status, const nlohmann::json& body) {
     res.status = status;
     res.set_header("Cache-Control", "no-store");
     res.set_content(body.dump(), "application/json");
@@ -269,13 +248,13 @@ void ScormHost::ActivityPage(httplib::Response& res, const Package& package, con
 void ScormHost::Commit(const httplib::Request& req, httplib::Response& res, const Package& package,
                        const UserRecord& user) {
     if (!SameOrigin(req)) {
-        Json(res, 403, {{"result", false}, {"message", "not this site's page"}});
+        JsonAnswer(res, 403, {{"result", false}, {"message", "not this site's page"}});
         return;
     }
     ParamList fields = FormParams::ParseUrlEncoded(req.body);
     for (const auto& [element, value] : fields) {
         if (element.rfind("cmi.", 0) != 0 || value.size() > MAX_ELEMENT_VALUE) {
-            Json(res, 400, {{"result", false}, {"message", "not a data model element: " + element}});
+            JsonAnswer(res, 400, {{"result", false}, {"message", "not a data model element: " + element}});
             return;
         }
     }
@@ -284,7 +263,7 @@ void ScormHost::Commit(const httplib::Request& req, httplib::Response& res, cons
         for (const auto& [element, value] : fields)
             _store.WriteTrack(user.Id, package.ScormId, package.ScoId, ATTEMPT, element, value, now);
     });
-    Json(res, 200, {{"result", true}, {"stored", fields.size()}});
+    JsonAnswer(res, 200, {{"result", true}, {"stored", fields.size()}});
 }
 
 void ScormHost::Handle(const httplib::Request& req, httplib::Response& res, const std::string& path,
@@ -342,7 +321,7 @@ void ScormHost::Handle(const httplib::Request& req, httplib::Response& res, cons
     }
     if (rest == "/api/commit" && req.method == "POST") {
         if (!user)
-            Json(res, 401, {{"result", false}, {"message", "the session has ended: log in again"}});
+            JsonAnswer(res, 401, {{"result", false}, {"message", "the session has ended: log in again"}});
         else
             Commit(req, res, package, *user);
         return;
