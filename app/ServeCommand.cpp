@@ -40,6 +40,11 @@ void PrintServeHelp() {
         "  --package ZIP   host a SCORM 1.2 package (from 'cueplay scorm') for the SCORM activity\n"
         "                  named like it, at /scorm/<activity id>/, in a page that offers the SCORM\n"
         "                  API and stores what it reports as the activity's tracks (repeatable)\n"
+        "  --redirect-to URL\n"
+        "                  serve nothing, but redirect every request to URL with its path and query,\n"
+        "                  as a site's http:// address or its name without www. does (no database)\n"
+        "  --redirect-status N\n"
+        "                  the status of those redirects: 301 (default), 302, 303, 307 or 308\n"
         "  -h, --help      show this help\n"
         "\n"
         "Seed file (JSON):\n"
@@ -105,6 +110,41 @@ bool IsLoopback(const std::string& address) {
            address.rfind("127.", 0) == 0;
 }
 
+// Runs until SIGINT or SIGTERM.
+int WaitForStop(devserver::DevServer& server, sigset_t& stopSignals) {
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    engine::Log::Info(std::string("cueplay serve: stopping (") + (signal == SIGINT ? "SIGINT" : "SIGTERM") +
+                      ")");
+    server.Stop();
+    std::printf("cueplay serve: stopped\n");
+    return EXIT_OK;
+}
+
+sigset_t BlockStopSignals() {
+    // The signals are taken by sigwait, so every thread the server starts must block them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    return stopSignals;
+}
+
+int RunRedirector(devserver::DevServerOptions options) {
+    sigset_t stopSignals = BlockStopSignals();
+    devserver::DevServer server(options);
+    std::string error;
+    if (!server.Start(error)) {
+        std::fprintf(stderr, "cueplay serve: %s\n", error.c_str());
+        return EXIT_FAILURE_;
+    }
+    std::printf("cueplay serve: redirecting %s to %s (HTTP %d)\nStop with Ctrl+C.\n",
+                server.BaseUrl().c_str(), options.RedirectTo.c_str(), options.RedirectStatus);
+    std::fflush(stdout);
+    return WaitForStop(server, stopSignals);
+}
+
 }  // namespace
 
 int RunServe(const std::vector<std::string>& args) {
@@ -129,12 +169,26 @@ int RunServe(const std::vector<std::string>& args) {
         } else if (a == "--fresh") {
             fresh = true;
         } else if (a == "--seed" || a == "--content" || a == "--port" || a == "--bind" || a == "--db" ||
-                   a == "--journal" || a == "--package") {
+                   a == "--journal" || a == "--redirect-to" || a == "--redirect-status" || a == "--package") {
             if (!(v = value(a.c_str())))
                 return EXIT_USAGE;
-            if (a == "--package")
+            if (a == "--package") {
                 packages.push_back(*v);
-            else if (a == "--seed")
+            } else if (a == "--redirect-to") {
+                if (v->rfind("http://", 0) != 0 && v->rfind("https://", 0) != 0) {
+                    std::fprintf(stderr,
+                                 "cueplay serve: --redirect-to takes an http:// or https:// address\n");
+                    return EXIT_USAGE;
+                }
+                options.RedirectTo = *v;
+            } else if (a == "--redirect-status") {
+                if (*v != "301" && *v != "302" && *v != "303" && *v != "307" && *v != "308") {
+                    std::fprintf(stderr,
+                                 "cueplay serve: --redirect-status takes 301, 302, 303, 307 or 308\n");
+                    return EXIT_USAGE;
+                }
+                options.RedirectStatus = std::stoi(*v);
+            } else if (a == "--seed")
                 seedPath = *v;
             else if (a == "--content")
                 options.ContentDir = *v;
@@ -161,6 +215,15 @@ int RunServe(const std::vector<std::string>& args) {
     }
 
     std::string error;
+    if (!options.RedirectTo.empty()) {
+        if (!seedPath.empty() || fresh || !options.ContentDir.empty()) {
+            std::fprintf(
+                stderr,
+                "cueplay serve: --redirect-to serves nothing itself: no --seed, --fresh or --content\n");
+            return EXIT_USAGE;
+        }
+        return RunRedirector(options);
+    }
     bool defaultDb = options.DatabasePath == ":memory:";
     if (defaultDb) {
         options.DatabasePath = DefaultDatabase(error);
@@ -179,12 +242,7 @@ int RunServe(const std::vector<std::string>& args) {
             std::filesystem::remove(options.DatabasePath + suffix);
     }
 
-    // The signals are taken by sigwait below, so every thread the server starts must block them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    sigset_t stopSignals = BlockStopSignals();
 
     devserver::DevServer server(options);
     if (!server.Open(error)) {
@@ -240,13 +298,7 @@ int RunServe(const std::vector<std::string>& args) {
     std::printf("Stop with Ctrl+C.\n");
     std::fflush(stdout);
 
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
-    engine::Log::Info(std::string("cueplay serve: stopping (") + (signal == SIGINT ? "SIGINT" : "SIGTERM") +
-                      ")");
-    server.Stop();
-    std::printf("cueplay serve: stopped\n");
-    return EXIT_OK;
+    return WaitForStop(server, stopSignals);
 }
 
 }  // namespace cueplay::app
