@@ -167,13 +167,23 @@ HttpClient* HttpClient::Existing() {
     return world ? world->FindService<HttpClient>() : nullptr;
 }
 
+void HttpClient::SetDefaultTimeouts(double connectSeconds, double stallSeconds) {
+    if (connectSeconds > 0)
+        _connectSeconds = connectSeconds;
+    if (stallSeconds > 0)
+        _stallSeconds = stallSeconds;
+}
+
 void HttpClient::Start(const std::shared_ptr<detail::Transfer>& transfer) {
     detail::Transfer& t = *transfer;
     const detail::TransferOptions& o = t.options;
     t.started = true;
-    // The browser decides compression, buffer sizes and certificate checks itself.
+    // The browser decides compression, buffer sizes and certificate checks itself; the limits
+    // are the transfer's own or the client's defaults, taken when it starts.
+    double connectSeconds = o.connectSeconds > 0 ? o.connectSeconds : _connectSeconds;
+    double stallSeconds = o.stallSeconds > 0 ? o.stallSeconds : _stallSeconds;
     int id = cueplay_fetch_start(o.url.c_str(), o.post ? 1 : 0, o.postBody.c_str(), o.contentType.c_str(),
-                                 o.failOnHttpError ? 1 : 0, o.connectSeconds, o.stallSeconds);
+                                 o.failOnHttpError ? 1 : 0, connectSeconds, stallSeconds);
     t.handle = reinterpret_cast<void*>(static_cast<intptr_t>(id));
     _impl->running.emplace(id, transfer);
 }
