@@ -391,8 +391,14 @@ void BuildActivityScene(engine::World& w) {
     Object* shell = w.CreateObject("Shell", screen);
     shell->AddComponent<MobileUIController>();
     auto* activityUI = shell->AddComponent<playback::ActivityUI>();
+    // One player feeds every single-video layout; the layouts differ only in which surface shows.
+    auto* videoManager = shell->AddComponent<video::InteractiveVideoManager>();
+    videoManager->SetElements(
+        {picture.fullscreen, picture.fullscreenInteractive, picture.cropped, row.buttons, picture.window});
     playback::ActivityUI::Elements elements;
     elements.videoPlayer = videoController;
+    elements.playerManager = videoManager;
+    elements.videoUI = BuildVideoControls(w, picture.band, videoController);
     elements.bgImage = picture.background;
     elements.moduleTitle = top.moduleTitle;
     elements.activityTitle = top.activityTitle;
@@ -443,12 +449,8 @@ void BuildActivityScene(engine::World& w) {
     prefabs->ISHighlight = isHighlight;
     prefabs->SetSubmitButton(submitButton);
 
-    // One player feeds every single-video layout; the layouts differ only in which surface shows.
-    auto* videoManager = shell->AddComponent<video::InteractiveVideoManager>();
-    videoManager->SetElements(
-        {picture.fullscreen, picture.fullscreenInteractive, picture.cropped, row.buttons, picture.window});
     auto* runner = shell->AddComponent<playback::InteractiveController>();
-    runner->SetElements({activityUI, videoManager, BuildVideoControls(w, picture.band, videoController)});
+    runner->SetActivityUI(activityUI);
     engine::Handle<playback::InteractiveController> run(runner);
     replayButton->OnClick.Subscribe([run] {
         if (run)
