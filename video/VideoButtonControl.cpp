@@ -19,6 +19,8 @@ void VideoButtonControl::SetElements(const Elements& e) {
     _playButton = e.playButton;
     _placeholder = e.placeholder;
     _videoController = e.videoController;
+    _correctMark = e.correctMark;
+    _incorrectMark = e.incorrectMark;
 }
 
 void VideoButtonControl::OnCreated() {
@@ -51,6 +53,20 @@ bool VideoButtonControl::IsVideoLoaded() const {
 void VideoButtonControl::SetGraphic(const engine::Color& color) {
     if (_videoButton && _videoButton->TargetGraphic())
         _videoButton->TargetGraphic()->SetColor(color);
+}
+
+void VideoButtonControl::ShowVerdict(bool shown, bool wasCorrect) {
+    // Painted when shown, so a skin applied after the screen was built colours them too.
+    auto show = [](engine::Object* mark, bool active, const engine::Color& color) {
+        if (!mark)
+            return;
+        if (auto* image = mark->GetComponent<ui::Image>(); image && active)
+            image->SetColor(color);
+        mark->SetActive(active);
+    };
+    const SkinColors& skin = SkinColors::Current();
+    show(_correctMark.Get(), shown && wasCorrect, skin.CorrectColor);
+    show(_incorrectMark.Get(), shown && !wasCorrect, skin.IncorrectColor);
 }
 
 void VideoButtonControl::Init(int btnInd) {
@@ -128,6 +144,7 @@ void VideoButtonControl::DisableButton(bool wasCorrect) {
     if (_playButtonOverlay)
         _playButtonOverlay->SetActive(!wasCorrect);
     SetGraphic(wasCorrect ? SkinColors::Current().CorrectColor : SkinColors::Current().IncorrectColor);
+    ShowVerdict(true, wasCorrect);
 }
 
 void VideoButtonControl::ResetButton(bool clickable) {
@@ -149,6 +166,7 @@ void VideoButtonControl::ResetButton(bool clickable) {
             _videoButton->SetInteractable(false);
     }
     SetGraphic(engine::Color::White());
+    ShowVerdict(false, false);
 }
 
 void VideoButtonControl::SetPlaceholderImage(std::shared_ptr<render::Sprite> image) {
