@@ -122,19 +122,21 @@ video::VideoButtonControl* BuildVideoButton(engine::World& w, Object* row, int i
     Paint(overlay, Color::Rgba8(0x0b, 0x11, 0x18, 110));
     Object* play = Box(w, "PlayButton", overlay, {0.5f, 0.5f}, {0, 0}, {44, 44});
     FlatButton(w, play, "\xE2\x96\xB6", 18, Color::Rgba8(255, 255, 255, 230), palette::INK);
-    // The verdict by shape too, over the frame's top-right corner; the control paints it in the
-    // verdict's colour when it shows it.
-    auto mark = [&](const std::string& name, const char* glyph) {
-        Object* m = Box(w, name, o, {1, 1}, {-4, -4}, {30, 30});
+    // In words and shapes too, in white on the state's colour (the control paints them when it
+    // shows them): the chosen clip's tab hangs from the frame, a verdict sits on its corner.
+    auto mark = [&](const std::string& name, const std::string& text, Vec2 at, Vec2 position, Vec2 size,
+                    float fontSize) {
+        Object* m = Box(w, name, o, at, position, size);
         Paint(m, Color::White());
-        Label(Fill(w, "Glyph", m), glyph, 18, Color::White(), H::Center, V::Middle, true);
+        Label(Fill(w, "Caption", m), text, fontSize, Color::White(), H::Center, V::Middle, true);
         m->SetActive(false);
         return m;
     };
-    Object* correct = mark("CorrectMark", "\xE2\x9C\x93");
-    Object* incorrect = mark("IncorrectMark", "\xE2\x9C\x95");
+    Object* selected = mark("SelectedMark", "Selected", {0.5f, 0}, {0, -20}, {96, 22}, 12);
+    Object* correct = mark("CorrectMark", "\xE2\x9C\x93", {1, 1}, {6, 6}, {30, 30}, 18);
+    Object* incorrect = mark("IncorrectMark", "\xE2\x9C\x95", {1, 1}, {6, 6}, {30, 30}, 18);
     auto* control = o->AddComponent<video::VideoButtonControl>();
-    control->SetElements({thumbnail, overlay, play, placeholder, controller, correct, incorrect});
+    control->SetElements({thumbnail, overlay, play, placeholder, controller, selected, correct, incorrect});
     return control;
 }
 

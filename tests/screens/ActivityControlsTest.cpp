@@ -250,6 +250,15 @@ TEST_P(VideoChoiceLookTest, TheChosenClipAndAWrongOneArePlainToSee) {
     EXPECT_GE(frameWidth, 6) << "a frame of about six units (eight pixels) around the clip";
     EXPECT_EQ(PixelSearch::RgbAt(*frame, leftEdge + Vec2{-frameWidth - 1.0f, 0}), backdrop);
     EXPECT_GE(drawn::ContrastRatio(Hex(colours.main), backdrop), 3.0);
+    // Below it hangs the tab that says so, beside its word.
+    Vec2 bottomEdge{chosen->centre.x - 55, chosen->bounds.y - 1.5f};
+    EXPECT_GT(RunOf(*frame, bottomEdge, {0, -1}, Hex(colours.main)), 3 * frameWidth)
+        << "the tab below the frame";
+    int word = 0;
+    for (float x = chosen->centre.x - 30; x < chosen->centre.x + 30; ++x)
+        for (float y = bottomEdge.y - frameWidth - 24; y < bottomEdge.y - frameWidth; ++y)
+            word += Light(PixelSearch::RgbAt(*frame, {x, y}));
+    EXPECT_GT(word, 30) << "the word on the tab";
     for (uint32_t other : {clips[0], clips[2]}) {
         EXPECT_FALSE(PixelSearch::LargestRegion(*frame, other, 2)) << "the clips not chosen are dimmed";
         EXPECT_TRUE(PixelSearch::LargestRegion(*frame, Dimmed(other), 3));
@@ -259,7 +268,7 @@ TEST_P(VideoChoiceLookTest, TheChosenClipAndAWrongOneArePlainToSee) {
     std::optional<render::ColorRegion> wrong = PixelSearch::LargestRegion(*frame, Hex(colours.incorrect), 2);
     ASSERT_TRUE(wrong);
     EXPECT_LT(wrong->bounds.x + wrong->bounds.width, chosen->bounds.x) << "left of the chosen clip";
-    EXPECT_NEAR(wrong->bounds.height, chosen->bounds.height + 2.0f * (frameWidth + 1), 4.0f);
+    EXPECT_NEAR(wrong->bounds.y, chosen->bounds.y - frameWidth - 1.0f, 2.0f) << "as broad a frame";
     EXPECT_GT(wrong->pixels, 2 * frameWidth * (wrong->bounds.width + wrong->bounds.height) - 200)
         << "the whole frame";
     EXPECT_GE(drawn::ContrastRatio(Hex(colours.incorrect), backdrop), 3.0);
