@@ -62,10 +62,7 @@ TopBar BuildTopBar(engine::World& w, Object* screen) {
     ui::Image* menuBack = Paint(menu, palette::TOP_BAR, true);
     auto* menuButton = menu->AddComponent<ui::Button>();
     menuButton->SetTargetGraphic(menuBack);
-    ui::ColorBlock tints;
-    tints.highlighted = Color::Rgba8(0x3a, 0x48, 0x5a);
-    tints.pressed = Color::Rgba8(0x4a, 0x5a, 0x70);
-    menuButton->SetColors(tints);
+    menuButton->SetColors(TopBarButtonTints());
     for (int i = 0; i < 3; ++i)
         Paint(Box(w, "Bar" + std::to_string(i), menu, {0.5f, 0.5f}, {0, 6.0f - 6.0f * i}, {16, 2}),
               palette::TOP_BAR_TEXT);

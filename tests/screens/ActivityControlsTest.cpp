@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -87,14 +85,6 @@ class ActivityControlsTest : public ::testing::Test {
     }
 
     std::shared_ptr<const render::Texture> Frame() { return drawn::Frame(tw, *renderer); }
-
-    void Save(const render::Texture& frame, const std::string& name) {
-        const char* build = std::getenv("CUEPLAY_BUILD_DIR");
-        std::string error;
-        EXPECT_TRUE(render::SdlRenderer::SavePng(
-            frame, (std::filesystem::path(build ? build : ".") / name).string(), error))
-            << error;
-    }
 
     // A ten-second plain video playing in the full-screen layout, its controls shown.
     video::StreamVideoController* PlayPlainVideo() {
@@ -236,7 +226,7 @@ TEST_P(VideoChoiceLookTest, TheChosenClipAndAWrongOneArePlainToSee) {
     Point({2, 2});
     tw.StepSeconds(0.2);  // the button's tints fade over a tenth of a second
     auto frame = Frame();
-    Save(*frame, std::string("video_choice_") + colours.name + ".png");
+    drawn::Keep(*frame, std::string("video_choice_") + colours.name + ".png");
 
     const uint32_t backdrop = Hex(kit::palette::BACKDROP);
     // The chosen clip shows undimmed and untinted, in a broad frame of the main colour that

@@ -10,6 +10,7 @@
 
 #include "platform/render/SdlRenderer.h"
 #include "platform/ui/UISystem.h"
+#include "tests/support/BuildTree.h"
 #include "tests/support/TestWorld.h"
 
 // Tests that look at the screen as the learner sees it: SDL's software renderer drawing into
@@ -40,6 +41,13 @@ inline std::shared_ptr<const render::Texture> Frame(cueplay::testing::TestWorld&
     tw.Step();
     EXPECT_GT(renderer.CaptureCount(), before);
     return renderer.CapturedFrame();
+}
+
+// Keeps a drawn frame in the build folder, for a person to look at.
+inline void Keep(const render::Texture& frame, const std::string& name) {
+    std::string error;
+    EXPECT_TRUE(render::SdlRenderer::SavePng(frame, (cueplay::testing::BuildDir() / name).string(), error))
+        << error;
 }
 
 // The contrast ratio of two colours (0xRRGGBB) as accessibility guidelines measure it, from 1 (the

@@ -31,6 +31,7 @@
 #include "tests/core/CoreTestSupport.h"
 #include "tests/platform/media/MediaTestSupport.h"
 #include "tests/screens/DrawnFrame.h"
+#include "tests/support/BuildTree.h"
 #include "tests/support/TestWorld.h"
 
 extern "C" const char* __lsan_default_suppressions() {
@@ -171,10 +172,9 @@ class PictureAgreementTest : public ::testing::TestWithParam<Layout> {
                  "<HitAreas><ColorMap><Map>maps/map.png</Map>" + structure("Red", RED, 1) +
                  structure("Blue", BLUE, 2) + structure("Green", GREEN, 3) + structure("Orange", ORANGE, 0) +
                  structure("Purple", PURPLE, 0) + "</ColorMap></HitAreas></AnotherPointAndClick>");
-        const char* build = std::getenv("CUEPLAY_BUILD_DIR");
-        std::string pack =
-            Quote(std::string(build ? build : ".") + "/cueplay") + " pack " + Quote(lesson.string()) +
-            " -o " + Quote((host / "assetbundles" / "regions").string()) + " --name regions > /dev/null 2>&1";
+        std::string pack = Quote(cueplay::testing::CueplayExecutable()) + " pack " + Quote(lesson.string()) +
+                           " -o " + Quote((host / "assetbundles" / "regions").string()) +
+                           " --name regions > /dev/null 2>&1";
         ASSERT_EQ(std::system(pack.c_str()), 0) << pack;
         Spit(folders.ReadOnly() / "config.txt", "content-host-url: file://" + host.string() + "/\n");
 
