@@ -19,6 +19,7 @@
 #include "platform/render/HeadlessRenderer.h"
 #include "platform/render/SdlRenderer.h"
 #include "platform/storage/DataFolders.h"
+#include "platform/storage/Random.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -59,11 +60,13 @@ void PrintPlayHelp() {
         "                  list of the modules it does offer\n"
         "  --type T        the module's type, when the host has typed bundles\n"
         "  --region R      the module's region, when the host has regional bundles\n"
-        "  --script FILE   a scripted learner: waits for what it expects on screen and clicks\n"
-        "                  through the input queue (see app/ScriptedLearner.h); the run ends\n"
-        "                  at its 'quit' and fails if a wait times out. A script that clicks\n"
-        "                  colours of the picture or takes screenshots is drawn, with SDL's\n"
-        "                  software renderer and, with no display, without a window\n"
+        "  --seed N        start the random draws (shuffled pictures, steps on offer) from N, so\n"
+        "                  a run can be repeated exactly\n"
+        "  --script FILE   a scripted learner: waits for what it expects on screen, then clicks,\n"
+        "                  drags and holds through the input queue (see app/ScriptedLearner.h);\n"
+        "                  the run ends at its 'quit' and fails if a wait times out. A script\n"
+        "                  that clicks colours of the picture or takes screenshots is drawn, with\n"
+        "                  SDL's software renderer and, with no display, without a window\n"
         "  --screenshot FILE\n"
         "                  write the last frame (of --frames N, default 1) to FILE as PNG; drawn\n"
         "                  with SDL's software renderer, and without a window when there is no\n"
@@ -187,6 +190,7 @@ int RunPlay(const std::vector<std::string>& args) {
     bool headless = false;
     bool fullscreen = false;
     long frames = -1;
+    long seed = -1;
     std::string dataDir;
     std::string configFile;
     std::string stateDir;
@@ -222,6 +226,14 @@ int RunPlay(const std::vector<std::string>& args) {
                 return EXIT_USAGE;
             if (!ParseCount(*v, frames)) {
                 std::fprintf(stderr, "cueplay play: --frames takes a whole number, not '%s'\n", v->c_str());
+                return EXIT_USAGE;
+            }
+        } else if (a == "--seed") {
+            const std::string* v = value("--seed");
+            if (!v)
+                return EXIT_USAGE;
+            if (!ParseCount(*v, seed)) {
+                std::fprintf(stderr, "cueplay play: --seed takes a whole number, not '%s'\n", v->c_str());
                 return EXIT_USAGE;
             }
         } else if (a == "--data") {
@@ -295,6 +307,9 @@ int RunPlay(const std::vector<std::string>& args) {
         std::fprintf(stderr, "cueplay play: --screenshot needs at least one frame\n");
         return EXIT_USAGE;
     }
+
+    if (seed >= 0)
+        storage::Random::Seed(static_cast<uint64_t>(seed));
 
     if (contentHost.empty() != moduleName.empty()) {
         std::fprintf(stderr, "cueplay play: --content-host and --module go together\n");

@@ -92,6 +92,14 @@ engine::Routine ContentLoader::InitializeRoutine(std::optional<std::vector<Scorm
 
     co_await ReadVersionsRoutine();
 
+    // Without the host's address the request would fail as if the network were down.
+    if (ContentHostURL().empty()) {
+        _initializeRoutine = {};
+        const char* why = "The settings name no content host (content-host-url).";
+        engine::Log::Error(why);
+        OnInitialized.Invoke(*this, ContentLoadArgs(false, why));
+        co_return;
+    }
     engine::Log::Info("Downloading bundle datas...");
     ContentRequest request = ContentRequest::Get(ContentHostURL() + CATALOGUE_PATH);
     co_await request.Send();
