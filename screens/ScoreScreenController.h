@@ -54,6 +54,8 @@ class ScoreScreenController : public engine::Component {
 
     bool IsShown() const;
     bool IsBreakdownShown() const;
+    // The pop-up, when it is open; the back key closes it first.
+    PopupController* OpenPopup() const { return _popup && _popup->IsOpen() ? _popup.Get() : nullptr; }
     const std::vector<engine::Handle<playback::ActivityFeedbackRow>>& Rows() const { return _rows; }
 
     // The verdict of an attempt and the colour it is shown in.

@@ -5,6 +5,7 @@
 #include "screens/PopupController.h"
 #include "screens/ScoreScreenController.h"
 #include "screens/scenes/ModulePanels.h"
+#include "screens/scenes/Popup.h"
 #include "screens/scenes/SceneKit.h"
 #include "widgets/CoordsUtils.h"
 
@@ -99,19 +100,9 @@ ScoreScreenController* BuildScorePanel(engine::World& w, Object* screen,
     Object* rowTemplate = BuildRowTemplate(w, Fill(w, "Templates", breakdown));
 
     // A note for the learner the skin may switch on; it opens once per visit of the panel.
-    Object* popupPanel = Fill(w, "ScorePopup", panel);
-    Paint(popupPanel, palette::SCRIM, true);
-    Object* popupCard = Box(w, "Card", popupPanel, {0.5f, 0.5f}, {0, 0}, {360, 150});
-    Paint(popupCard, palette::PANEL, true);
-    ui::Text* note =
-        Label(Area(w, "Text", popupCard, {0, 0}, {1, 1}, {20, 56}, {-20, -16}),
-              "Your result is saved with your training record. Tap Show answers to see each question.", 14,
-              palette::INK, H::Center, V::Middle);
-    note->SetWrapping(true);
-    ui::Button* ok = FlatButton(w, Box(w, "PopupOkButton", popupCard, {0.5f, 0}, {0, 30}, {120, 34}), "OK",
-                                14, palette::ACCENT, Color::White());
-    auto* popup = popupPanel->AddComponent<PopupController>();
-    popupPanel->SetActive(false);
+    PopupController* popup = BuildPopup(w, panel, "ScorePopup",
+                                        "Your result is saved with your training record. Tap Show answers "
+                                        "to see each question.");
 
     auto* controller = screen->AddComponent<ScoreScreenController>();
     ScoreScreenController::Elements e;
@@ -134,11 +125,6 @@ ScoreScreenController* BuildScorePanel(engine::World& w, Object* screen,
     controller->SetElements(e);
 
     engine::Handle<ScoreScreenController> handle(controller);
-    engine::Handle<PopupController> popupHandle(popup);
-    ok->OnClick.Subscribe([popupHandle] {
-        if (popupHandle)
-            popupHandle->Close();
-    });
     closeBreakdown->OnClick.Subscribe([handle] {
         if (handle)
             handle->HideBreakdown();

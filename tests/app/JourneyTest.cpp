@@ -18,6 +18,7 @@
 #include "devserver/MoodleStore.h"
 #include "devserver/Seed.h"
 #include "scoring/SuspendDataFormat.h"
+#include "tests/support/BuildTree.h"
 
 // The learner's whole journey, end to end: the real program against the real development site.
 // `cueplay serve` runs with the example seed and content host on a free loopback port; the player
@@ -61,14 +62,13 @@ bool AnyFileHolds(const fs::path& root, const std::string& text) {
 class JourneyTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const char* build = std::getenv("CUEPLAY_BUILD_DIR");
+        fs::path build = cueplay::testing::BuildDir();
         const char* source = CUEPLAY_SOURCE_DIR;
-        ASSERT_TRUE(build) << "CUEPLAY_BUILD_DIR names the build folder";
         for (const char* tool : {"/usr/bin/dbus-run-session", "/usr/bin/gnome-keyring-daemon"})
             if (::access(tool, X_OK) != 0)
                 GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
-        cueplay = fs::path(build) / "cueplay";
-        contentHost = fs::path(build) / "examples" / "content-host";
+        cueplay = build / "cueplay";
+        contentHost = build / "examples" / "content-host";
         seed = fs::path(source) / "examples" / "devserver-seed.json";
         scripts = fs::path(source) / "tests" / "app";
         ASSERT_TRUE(fs::is_directory(contentHost)) << contentHost << " is made by the build";

@@ -8,6 +8,7 @@
 
 #include "devserver/Seed.h"
 #include "tests/lms/LmsFixture.h"
+#include "tests/support/BuildTree.h"
 
 extern char** environ;
 
@@ -15,9 +16,7 @@ namespace cueplay::lms::testing {
 namespace {
 
 std::string Executable() {
-    if (const char* dir = std::getenv("CUEPLAY_BUILD_DIR"))
-        return std::string(dir) + "/cueplay";
-    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "cueplay").string();
+    return cueplay::testing::CueplayExecutable();
 }
 
 struct CommandResult {

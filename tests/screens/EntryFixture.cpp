@@ -1,5 +1,7 @@
 #include "tests/screens/EntryFixture.h"
 
+#include "tests/support/BuildTree.h"
+
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -74,10 +76,9 @@ void EntryTest::SetUp() {
     storage::DataFolders::SetConfigFolder(configFolder);
     secrets = std::make_shared<storage::FakeCredentialStore>();
 
-    const char* build = std::getenv("CUEPLAY_BUILD_DIR");
-    ASSERT_NE(build, nullptr) << "CUEPLAY_BUILD_DIR names the build folder with the example module";
-    fs::path source = fs::path(build) / "examples" / "returnfilter" / "bundle";
-    ASSERT_TRUE(fs::is_directory(source)) << source << " is made by the build (cueplay_example_module)";
+    fs::path source = cueplay::testing::BuildDir() / "examples" / "returnfilter" / "bundle";
+    ASSERT_TRUE(fs::is_directory(source)) << source << " is made by the build (cueplay_example_module) in "
+                                          << cueplay::testing::BuildDirOrigin();
     content = folders.Writable().parent_path() / "host";
     fs::create_directories(content / "assetbundles");
     loading::BundlesData catalogue;

@@ -6,13 +6,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "tests/support/BuildTree.h"
+
 namespace cueplay::testing {
 
 // The lesson fixture folder the build assembles (XML from tests/content/schema/fixtures/pump plus
 // drawn images).
 inline std::string LessonFixtureDir() {
-    const char* build = std::getenv("CUEPLAY_BUILD_DIR");
-    return std::string(build ? build : ".") + "/fixtures/pump";
+    return (cueplay::testing::BuildDir() / "fixtures" / "pump").string();
 }
 
 inline std::string ReadFixture(const std::string& name) {

@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/BuildTree.h"
+
 namespace cueplay::bundle::testing {
 
 namespace fs = std::filesystem;
@@ -32,8 +34,7 @@ inline std::string Quote(const std::string& s) {
 
 // Runs the built `cueplay` with arguments.
 inline CommandResult RunCueplay(const std::string& args) {
-    const char* build = std::getenv("CUEPLAY_BUILD_DIR");
-    std::string exe = build ? std::string(build) + "/cueplay" : "./cueplay";
+    std::string exe = cueplay::testing::CueplayExecutable();
     CommandResult r;
     FILE* pipe = ::popen((Quote(exe) + " " + args + " 2>&1").c_str(), "r");
     if (!pipe)
