@@ -1,18 +1,9 @@
 #include "platform/engine/BrowserLauncher.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <mutex>
-#include <thread>
-#include <vector>
 
 #include "platform/engine/Log.h"
-
-extern char** environ;
 
 namespace cueplay::engine {
 namespace {
@@ -77,24 +68,8 @@ bool BrowserLauncher::Open(const std::string& url) {
         Log::Error("Refusing to open '" + url + "' in the browser: " + why);
         return false;
     }
-    std::string program = OpenerProgram();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // The opener must not read the terminal the player was started from.
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    std::vector<char*> argv = {program.data(), const_cast<char*>(url.c_str()), nullptr};
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        Log::Error("Could not open '" + url + "' in the browser: cannot start " + program);
+    if (!Launch(url))
         return false;
-    }
-    // Reaped in the background, so a browser that stays open leaves no zombie behind.
-    std::thread([pid] {
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }).detach();
     Log::Info("Opened in the browser: " + url);
     return true;
 }
