@@ -1,5 +1,8 @@
 #include "content/schema/LessonLinter.h"
 
+#include "content/schema/LintUnreadNames.h"
+#include "core/NearestName.h"
+
 #include <algorithm>
 #include <set>
 
@@ -61,15 +64,17 @@ void LessonLinter::ScanTokens(const std::string& asset, const std::string& proce
         for (const std::string& t : tokens)
             list += (list.empty() ? "" : ", ") + Quote(t);
         std::string subject =
-            tokens.size() == 1 ? "content token " + list + " stays" : "content tokens " + list + " stay";
+            tokens.size() == 1 ? "content token " + list + " is" : "content tokens " + list + " are";
         if (XMLUtils::IsBlank(_moduleType))
             Warning(asset, line,
                     subject +
-                        " in the text of an untyped module; lint with --type (and --region) to read it as a "
-                        "typed module is read");
+                        " left in the text as written, because the module is read untyped; lint with --type "
+                        "(and --region) to read it as the player reads a module of that type");
         else
             Warning(asset, line,
-                    subject + " in the text (a variant block must close with __END__ on its own line)");
+                    subject +
+                        " left in the text as written: a variant block must close with __END__ on the same "
+                        "line, and only __MODULE_TYPE__ and __MODULE_REGION__ stand alone");
     };
     int line = 1;
     std::vector<std::string> tokens;
@@ -118,22 +123,43 @@ std::optional<std::string> LessonLinter::LoadDocument(const std::string& path, c
 }
 
 template <class T>
+std::unique_ptr<T> LessonLinter::ReadChecked(const std::string& text, const std::string& asset) {
+    std::string processed = SchemaReader::ProcessTokens(text, _moduleType, _moduleRegion);
+    ScanTokens(asset, processed);
+    xml::ReadTrace trace;
+    SchemaRead<T> read = SchemaReader::Read<T>(text, _moduleType, _moduleRegion, &trace);
+    TakeLogs(asset);
+    if (!read.Success) {
+        std::string message =
+            "does not read as <" + std::string(T::XML_NAME) + ">: " + Detail(read.Error, read.Line);
+        if (std::optional<std::string> hint = LintUnreadNames::RawRichTextHint(processed, read.Line))
+            message += "; " + *hint;
+        Error(asset, read.Line, message);
+        return nullptr;
+    }
+    CheckUnread(processed, trace, asset);
+    return std::move(read.Value);
+}
+
+void LessonLinter::CheckUnread(const std::string& processed, const xml::ReadTrace& trace,
+                               const std::string& asset) {
+    // The same text again, untraced, so that walking it asks for nothing.
+    xml::Document document = XMLUtils::ReadDocument(processed);
+    for (LintProblem& problem : LintUnreadNames::Find(document, trace, asset))
+        _problems.push_back(std::move(problem));
+}
+
+template <class T>
 std::unique_ptr<T> LessonLinter::ReadStep(const std::string& path, const std::string& fromAsset, int fromLine,
                                           std::string& asset) {
     asset = AssetName(path);
     std::optional<std::string> text = LoadDocument(path, fromAsset, fromLine, "step document");
     if (!text)
         return nullptr;
-    ScanTokens(asset, SchemaReader::ProcessTokens(*text, _moduleType, _moduleRegion));
-    SchemaRead<T> read = SchemaReader::Read<T>(*text, _moduleType, _moduleRegion);
-    TakeLogs(asset);
-    if (!read.Success) {
-        Error(asset, read.Line,
-              "does not read as <" + std::string(T::XML_NAME) + ">: " + Detail(read.Error, read.Line));
-        return nullptr;
-    }
-    CheckImages(*read.Value, asset);
-    return std::move(read.Value);
+    std::unique_ptr<T> step = ReadChecked<T>(*text, asset);
+    if (step)
+        CheckImages(*step, asset);
+    return step;
 }
 
 const LintImages::Result* LessonLinter::CheckImageAsset(const std::string& path, const std::string& asset,
@@ -199,15 +225,12 @@ std::vector<LintProblem> LessonLinter::Run() {
         return _problems;
     }
     ++_documentsRead;
-    ScanTokens(LESSON_ASSET, SchemaReader::ProcessTokens(*text, _moduleType, _moduleRegion));
-    SchemaRead<LessonSection> read = SchemaReader::Read<LessonSection>(*text, _moduleType, _moduleRegion);
-    TakeLogs(LESSON_ASSET);
-    if (!read.Success) {
-        Error(LESSON_ASSET, read.Line, "does not read as <LessonSection>: " + Detail(read.Error, read.Line));
+    std::unique_ptr<LessonSection> read = ReadChecked<LessonSection>(*text, LESSON_ASSET);
+    if (!read) {
         _logs.reset();
         return _problems;
     }
-    const LessonSection& lesson = *read.Value;
+    const LessonSection& lesson = *read;
     if (lesson.UnusedRandomNodesLine > 0) {
         Error(
             LESSON_ASSET, lesson.UnusedRandomNodesLine,
@@ -272,8 +295,10 @@ void LessonLinter::LintPointAndClick(const Node& node, ActivityType kind) {
     // The index is read as a plain document: no tokens, no binding.
     std::optional<xml::Document> index;
     std::string pacPath;
+    xml::ReadTrace indexTrace;
     try {
         index = XMLUtils::ReadDocument(*indexText);
+        index->SetTrace(&indexTrace);
         if (index->Root().Name() != "PointAndClick")
             Warning(indexAsset, index->Root().Line(),
                     "the index's root is <" + std::string(index->Root().Name()) + ">, not <PointAndClick>");
@@ -283,6 +308,10 @@ void LessonLinter::LintPointAndClick(const Node& node, ActivityType kind) {
         return;
     }
     int pathLine = index->SelectSingle("/PointAndClick/PointAndClickXML").Line();
+    // Everything the player reads of the index, so what else it holds shows.
+    AnotherPointAndClick().ReadCorrectAnswers(*index);
+    index->SetTrace(nullptr);
+    CheckUnread(*indexText, indexTrace, indexAsset);
     std::string asset;
     std::unique_ptr<AnotherPointAndClick> s =
         ReadStep<AnotherPointAndClick>(pacPath, indexAsset, pathLine, asset);
@@ -372,12 +401,59 @@ void LessonLinter::LintPointAndClick(const Node& node, ActivityType kind) {
             }
         }
     }
-    for (const std::string& answer : s->CorrectAnswers) {
-        if (!offered.count(answer))
-            Warning(indexAsset, pathLine, "correct answer " + Quote(answer) + " is offered by no question");
-    }
+    std::vector<int> answerLines;
+    for (const xml::Element& answer : index->Select("/PointAndClick/CorrectAnswerList/Answer"))
+        answerLines.push_back(answer.Line());
+    CheckCorrectAnswers(*s, buttons, offered, indexAsset, answerLines, asset);
     if (kind == ActivityType::PointAndVibrate && !s->Vibrate)
         Warning(asset, root, "a point-and-vibrate step without <Vibrate> has no vibration gate");
+}
+
+void LessonLinter::CheckCorrectAnswers(const AnotherPointAndClick& s, bool buttons,
+                                       const std::set<std::string>& offered, const std::string& indexAsset,
+                                       const std::vector<int>& answerLines, const std::string& asset) {
+    // Answers are compared exactly: one no option offers can never be given.
+    for (size_t i = 0; i < s.CorrectAnswers.size(); ++i) {
+        const std::string& answer = s.CorrectAnswers[i];
+        if (offered.count(answer))
+            continue;
+        int line = i < answerLines.size() ? answerLines[i] : 0;
+        std::string message = "correct answer " + Quote(answer) + " is offered by no question";
+        auto sameLetters = std::find_if(offered.begin(), offered.end(), [&](const std::string& name) {
+            return core::NearestName::EqualsIgnoringCase(name, answer);
+        });
+        if (sameLetters != offered.end())
+            message += ": the option " + Quote(*sameLetters) +
+                       " differs in letter case, and answers are compared exactly";
+        Error(indexAsset, line, message + ", so no learner can give it");
+    }
+    if (s.CorrectAnswers.empty())
+        return;
+    // A question none of whose options is a correct answer can only be failed.
+    auto isCorrect = [&](const std::string& name) {
+        return std::find(s.CorrectAnswers.begin(), s.CorrectAnswers.end(), name) != s.CorrectAnswers.end();
+    };
+    auto report = [&](size_t q, int line) {
+        Error(asset, line,
+              "question " + std::to_string(q) +
+                  " offers no correct answer: none of its options is named in " + indexAsset +
+                  "'s <CorrectAnswerList>, so it can only be failed");
+    };
+    if (buttons) {
+        for (size_t q = 0; q < s.ChoicesList.size(); ++q) {
+            const auto& options = s.ChoicesList[q].Options;
+            if (!options.empty() && std::none_of(options.begin(), options.end(),
+                                                 [&](const auto& c) { return isCorrect(c.name); }))
+                report(q, s.ChoicesList[q].SourceLine);
+        }
+    } else {
+        for (size_t q = 0; q < s.ColorMaps.size(); ++q) {
+            const auto& regions = s.ColorMaps[q].Structures;
+            if (!regions.empty() && std::none_of(regions.begin(), regions.end(),
+                                                 [&](const auto& r) { return isCorrect(r.name); }))
+                report(q, s.ColorMaps[q].SourceLine);
+        }
+    }
 }
 
 void LessonLinter::LintDragAndDrop(const Node& node, ActivityType kind) {

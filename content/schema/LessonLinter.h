@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,11 @@ class LessonLinter {
     // The text of a document a node or index names; reports it when absent.
     std::optional<std::string> LoadDocument(const std::string& path, const std::string& fromAsset,
                                             int fromLine, const std::string& what);
+    // A lesson or step document read as the player reads it, with what it holds that the read
+    // never looked at; none (reported) when it does not read.
+    template <class T>
+    std::unique_ptr<T> ReadChecked(const std::string& text, const std::string& asset);
+    void CheckUnread(const std::string& processed, const xml::ReadTrace& trace, const std::string& asset);
     template <class T>
     std::unique_ptr<T> ReadStep(const std::string& path, const std::string& fromAsset, int fromLine,
                                 std::string& asset);
@@ -70,6 +76,11 @@ class LessonLinter {
 
     void LintNode(const Node& node);
     void LintPointAndClick(const Node& node, ActivityType kind);
+    // Every correct answer is offered by some option, letter case and all, and every question has
+    // one among its options.
+    void CheckCorrectAnswers(const AnotherPointAndClick& s, bool buttons,
+                             const std::set<std::string>& offered, const std::string& indexAsset,
+                             const std::vector<int>& answerLines, const std::string& asset);
     void LintDragAndDrop(const Node& node, ActivityType kind);
     void LintSlider(const Node& node);
     void LintImageSwap(const Node& node);
