@@ -2,6 +2,7 @@
 
 #include "content/schema/LintUnreadNames.h"
 #include "core/NearestName.h"
+#include "platform/bundle/BundleNames.h"
 
 #include <algorithm>
 #include <set>
@@ -109,6 +110,7 @@ std::optional<std::string> LessonLinter::LoadDocument(const std::string& path, c
         return std::nullopt;
     }
     std::string asset = AssetName(path);
+    _named.insert(asset);
     std::optional<std::string> text = _source.LoadText(asset);
     if (!text) {
         std::string message = what + " " + Quote(path) + " is missing (no asset " + Quote(asset) + ")";
@@ -159,6 +161,10 @@ std::unique_ptr<T> LessonLinter::ReadStep(const std::string& path, const std::st
     std::unique_ptr<T> step = ReadChecked<T>(*text, asset);
     if (step)
         CheckImages(*step, asset);
+    if (step && _videos) {
+        _videos->CheckStep(*step, asset);
+        TakeVideoProblems();
+    }
     return step;
 }
 
@@ -168,9 +174,12 @@ const LintImages::Result* LessonLinter::CheckImageAsset(const std::string& path,
         Error(asset, line, what + " is blank");
         return nullptr;
     }
+    _named.insert(AssetName(path));
     const LintImages::Result& result = _images.Check(AssetName(path), colorMap);
     if (!result.Loads) {
         Error(asset, line, what + " " + Quote(path) + " " + result.Problem);
+        if (!_source.Contains(AssetName(path)))
+            _problems.back().MissingPicture = AssetName(path);
         return nullptr;
     }
     return &result;
@@ -216,6 +225,9 @@ std::vector<LintProblem> LessonLinter::Run() {
     _problems.clear();
     _images.Clear();
     _documentsRead = 0;
+    _named = {LESSON_ASSET};
+    _lessonBundles.clear();
+    _problems = _source.SourceProblems();
     _logs = std::make_unique<engine::LogCapture>(true);
 
     std::optional<std::string> text = _source.LoadText(LESSON_ASSET);
@@ -231,6 +243,18 @@ std::vector<LintProblem> LessonLinter::Run() {
         return _problems;
     }
     const LessonSection& lesson = *read;
+    // Where the lesson's own records stand, for the messages about them.
+    std::vector<int> bundleLines;
+    int videoLine = 0;
+    {
+        xml::Document lines =
+            XMLUtils::ReadDocument(SchemaReader::ProcessTokens(*text, _moduleType, _moduleRegion));
+        for (const xml::Element& entry : lines.Select("/LessonSection/ModuleBundleData"))
+            bundleLines.push_back(entry.Line());
+        videoLine = lines.SelectSingle("/LessonSection/InstructionalVideo").Line();
+    }
+    CheckBundleNames(lesson, bundleLines);
+    StartVideoChecks(lesson, videoLine);
     if (lesson.UnusedRandomNodesLine > 0) {
         Error(
             LESSON_ASSET, lesson.UnusedRandomNodesLine,
@@ -241,8 +265,57 @@ std::vector<LintProblem> LessonLinter::Run() {
         Warning(LESSON_ASSET, 0, "the lesson has no nodes");
     for (const Node& node : lesson.Nodes)
         LintNode(node);
+    if (_videos)
+        _videosProbed = _videos->VideosProbed();
+    _videos.reset();
     _logs.reset();
     return _problems;
+}
+
+void LessonLinter::StartVideoChecks(const LessonSection& lesson, int line) {
+    _videos.reset();
+    _videosProbed = 0;
+    if (!_videoProbe)
+        return;
+    std::string bundleName = _bundleName;
+    if (bundleName.empty() && lesson.Bundles.size() == 1)
+        bundleName = XMLUtils::FixWhitespace(lesson.Bundles.front().BundleName);
+    if (bundleName.empty()) {
+        Error(LESSON_ASSET, 0,
+              "the videos cannot be looked up on the content host: the bundle's name is not known (give "
+              "--name, or name it in the lesson's <ModuleBundleData>)");
+        return;
+    }
+    _videos = std::make_unique<LintVideos>(*_videoProbe, bundleName);
+    bool named = !XMLUtils::IsBlank(lesson.InstructionalVideo);
+    _videos->CheckInstructions(named ? lesson.InstructionalVideo : "instructions", named, LESSON_ASSET, line);
+    TakeVideoProblems();
+}
+
+void LessonLinter::TakeVideoProblems() {
+    if (!_videos)
+        return;
+    for (LintProblem& problem : _videos->TakeProblems())
+        _problems.push_back(std::move(problem));
+}
+
+void LessonLinter::CheckBundleNames(const LessonSection& lesson, const std::vector<int>& lines) {
+    _lessonBundles = lesson.Bundles;
+    auto lineOf = [&](size_t i) { return i < lines.size() ? lines[i] : 0; };
+    bool matched = false;
+    for (size_t i = 0; i < lesson.Bundles.size(); ++i) {
+        const ModuleBundleData& entry = lesson.Bundles[i];
+        std::string name = XMLUtils::FixWhitespace(entry.BundleName);
+        if (std::string why = bundle::BundleNames::Problem(name); !why.empty())
+            Error(LESSON_ASSET, lineOf(i),
+                  "the lesson's BundleName " + Quote(entry.BundleName) + " is not a plain name: " + why);
+        matched = matched || name == _bundleName;
+    }
+    if (!_bundleName.empty() && !lesson.Bundles.empty() && !matched)
+        Error(LESSON_ASSET, lineOf(0),
+              "the lesson names its bundle " + Quote(lesson.Bundles.front().BundleName) +
+                  ", but the bundle is " + Quote(_bundleName) +
+                  "; the catalogue's BundleName, the bundle's name and the lesson's must agree");
 }
 
 void LessonLinter::LintNode(const Node& node) {
@@ -260,9 +333,14 @@ void LessonLinter::LintNode(const Node& node) {
                       " has no <RandomNodes> to replace it; the player skips it");
             break;
         case ActivityType::Video:
-            if (XMLUtils::IsBlank(node.path))
+            if (XMLUtils::IsBlank(node.path)) {
                 Error(LESSON_ASSET, node.SourceLine,
                       "Video node " + Quote(node.instructions) + " names no video");
+            } else if (_videos) {
+                _videos->CheckVideo(node.path, LESSON_ASSET, node.SourceLine,
+                                    "node " + Quote(node.instructions));
+                TakeVideoProblems();
+            }
             break;
         case ActivityType::PointAndClick:
         case ActivityType::PointAndVibrate:

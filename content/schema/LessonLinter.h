@@ -14,6 +14,7 @@
 #include "content/schema/LessonSection.h"
 #include "content/schema/LintImages.h"
 #include "content/schema/LintProblem.h"
+#include "content/schema/LintVideos.h"
 #include "content/schema/OrderSteps.h"
 #include "content/schema/SchemaReader.h"
 #include "platform/engine/Log.h"
@@ -31,9 +32,20 @@ class LessonLinter {
 
     LessonLinter(IContentSource& source, std::string moduleType, std::string moduleRegion);
 
+    // The name the module's bundle has (or will have): the lesson's BundleName must be it.
+    void SetBundleName(std::string name) { _bundleName = std::move(name); }
+    // Also look every video up where the player streams it from (none: the videos are not checked).
+    void SetVideoProbe(IVideoProbe* probe) { _videoProbe = probe; }
+    // Videos looked up by the last Run.
+    int VideosProbed() const { return _videosProbed; }
+
     std::vector<LintProblem> Run();
     // Documents read by the last Run.
     int DocumentsRead() const { return _documentsRead; }
+    // Every asset the last Run looked for: the lesson, the documents and pictures it names.
+    const std::set<std::string>& NamedAssets() const { return _named; }
+    // The lesson's own ModuleBundleData entries, as the last Run read them.
+    const std::vector<ModuleBundleData>& LessonBundles() const { return _lessonBundles; }
 
     // The asset a lesson path names: its last component.
     static std::string AssetName(const std::string& path);
@@ -74,6 +86,12 @@ class LessonLinter {
                     const std::string& asset, int line, const std::string& what);
     int QuestionLine(const NodeBase& step, size_t question, int rootLine) const;
 
+    // `lines`: where each of the lesson's ModuleBundleData entries stands.
+    void CheckBundleNames(const LessonSection& lesson, const std::vector<int>& lines);
+    // `line`: of the lesson's InstructionalVideo, 0 when it has none.
+    void StartVideoChecks(const LessonSection& lesson, int line);
+    // Moves what the video checks found to the problems, in the order of the documents.
+    void TakeVideoProblems();
     void LintNode(const Node& node);
     void LintPointAndClick(const Node& node, ActivityType kind);
     // Every correct answer is offered by some option, letter case and all, and every question has
@@ -93,6 +111,12 @@ class LessonLinter {
     std::unique_ptr<engine::LogCapture> _logs;
     int _documentsRead = 0;
     LintImages _images;
+    std::string _bundleName;
+    std::set<std::string> _named;
+    std::vector<ModuleBundleData> _lessonBundles;
+    IVideoProbe* _videoProbe = nullptr;
+    std::unique_ptr<LintVideos> _videos;
+    int _videosProbed = 0;
 };
 
 }  // namespace cueplay::XMLSchema
