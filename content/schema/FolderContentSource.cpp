@@ -27,6 +27,8 @@ std::optional<std::string> FolderContentSource::LoadText(const std::string& asse
 }
 
 std::string FolderContentSource::Describe(const std::string& asset) const {
+    if (asset.empty())
+        return _files.Folder().string();
     std::filesystem::path relative = _files.Find(asset);
     return (_files.Folder() / (relative.empty() ? std::filesystem::path(asset) : relative)).string();
 }

@@ -40,8 +40,7 @@ AssetFolder AssetFolder::Scan(const fs::path& folder) {
             continue;
         }
         if (name == BundleNames::MANIFEST) {
-            result._problems.push_back("'" + relative.string() + "': the name " + BundleNames::MANIFEST +
-                                       " is reserved for the bundle's manifest");
+            result._problems.push_back("'" + relative.string() + "' is reserved for the bundle's manifest");
             continue;
         }
         auto [known, fresh] = result._assets.emplace(name, relative);

@@ -100,7 +100,8 @@ class PackedBundle : public ::testing::Test {
     void TearDown() override { fs::remove_all(root); }
 
     fs::path root, source, bundleFile;
-    const std::string lesson = "<LessonSection>\n  <Node type=\"Video\"/>\n</LessonSection>\n";
+    const std::string lesson =
+        "<LessonSection>\n  <Nodes>\n    <Node type=\"Video\">intro</Node>\n  </Nodes>\n</LessonSection>\n";
 };
 
 }  // namespace cueplay::bundle::testing
