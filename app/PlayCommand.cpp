@@ -322,7 +322,7 @@ int RunPlay(const std::vector<std::string>& args) {
         std::fclose(in);
         std::string error;
         if (!ScriptedLearner::Parse(text, script, error)) {
-            std::fprintf(stderr, "cueplay play: %s: %s\n", scriptFile.c_str(), error.c_str());
+            std::fprintf(stderr, "cueplay play: %s:%s\n", scriptFile.c_str(), error.c_str());
             return EXIT_USAGE;
         }
     }
@@ -425,8 +425,10 @@ int RunPlay(const std::vector<std::string>& args) {
             sceneName = screens::MODULE_SCENE;
     }
     std::unique_ptr<ScriptedLearner> learner;
-    if (!scriptFile.empty())
+    if (!scriptFile.empty()) {
         learner = std::make_unique<ScriptedLearner>(world, std::move(script));
+        learner->SetSourceName(scriptFile);
+    }
     if (learner && !headless) {
         learner->SetScreenshotTaker([renderer](const std::string& file) {
             engine::Log::Info("Screenshot requested: " + file);

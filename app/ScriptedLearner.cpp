@@ -117,7 +117,7 @@ bool ScriptedLearner::Parse(const std::string& text, std::vector<Step>& steps, s
         Step step;
         step.line = lineNo;
         auto bad = [&](const std::string& why) {
-            error = "line " + std::to_string(lineNo) + ": " + why;
+            error = std::to_string(lineNo) + ": " + why;
             return false;
         };
         if (word == "wait") {
@@ -185,7 +185,7 @@ ScriptedLearner::~ScriptedLearner() {
 
 void ScriptedLearner::Fail(const std::string& why) {
     _failed = true;
-    _error = "script line " + std::to_string(_steps[_index].line) + ": " + why;
+    _error = _sourceName + ":" + std::to_string(_steps[_index].line) + ": " + why;
     engine::Log::Error("Scripted learner: " + _error);
     _index = _steps.size();
     _world.RequestQuit();
