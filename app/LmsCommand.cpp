@@ -117,6 +117,7 @@ int RunCheck(const std::string& configPath, const std::string& username, bool ve
         engine::Log::SetConsoleEnabled(false);
 
     Fault fault = Fault::None;
+    bool noPassword = false;
     {
         engine::World world;
         auto* config = world.CreateObject("Config")->AddComponent<core::ConfigFile>();
@@ -134,7 +135,7 @@ int RunCheck(const std::string& configPath, const std::string& username, bool ve
                         username.c_str());
         } else if (!ReadPassword(password)) {
             std::fprintf(stderr, "cueplay lms check: no password given\n");
-            return EXIT_FAILURE_;
+            noPassword = true;
         } else if (check.Login(username, password)) {
             check.Modules();
         }
@@ -145,6 +146,8 @@ int RunCheck(const std::string& configPath, const std::string& username, bool ve
         std::error_code ec;
         fs::remove_all(copy, ec);
     }
+    if (noPassword)
+        return EXIT_FAILURE_;
     std::printf("%s\n", LmsDiagnosis::Verdict(fault).c_str());
     return fault == Fault::None ? EXIT_OK : EXIT_FAILURE_;
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <sstream>
 
+#include "app/ScreenObjects.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
@@ -37,56 +38,6 @@ bool ParseFloat(const std::string& text, float& out) {
     } catch (const std::exception&) {
         return false;
     }
-}
-
-engine::Vec2 Middle(const engine::Object& o) {
-    auto corners = ui::Canvas::ScreenCorners(o);
-    return {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
-}
-
-// Depth first over every loaded scene, active objects only; stops at the first `match`.
-engine::Object* FindActive(engine::World& world, const std::function<bool(engine::Object&)>& match) {
-    std::function<engine::Object*(engine::Object*)> walk = [&](engine::Object* o) -> engine::Object* {
-        if (!o->IsActiveInHierarchy())
-            return nullptr;
-        if (match(*o))
-            return o;
-        for (size_t i = 0; i < o->ChildCount(); ++i)
-            if (engine::Object* found = walk(o->GetChild(i)))
-                return found;
-        return nullptr;
-    };
-    for (engine::Scene* scene : world.LoadedScenes())
-        for (engine::Object* root : scene->Roots())
-            if (engine::Object* found = walk(root))
-                return found;
-    return nullptr;
-}
-
-bool Contains(const engine::Object& outer, const engine::Object* inner) {
-    for (; inner; inner = inner->Parent())
-        if (inner == &outer)
-            return true;
-    return false;
-}
-
-// Whether a press at `p` reaches `o` as the learner's would: the topmost raycast target there is
-// `o`, inside it or what it lies in (not something drawn over it, such as an overlay), and the
-// button it belongs to, if any, takes presses now.
-bool Pressable(const engine::Object& o, engine::Vec2 p) {
-    ui::UISystem* system = ui::UISystem::Find();
-    if (!system)
-        return true;
-    ui::Graphic* hit = ui::EventSystem::Raycast(*system, p);
-    if (!hit)
-        return false;
-    engine::Object* h = hit->GetObject();
-    if (!Contains(o, h) && !Contains(*h, &o))
-        return false;
-    for (engine::Object* a = h; a; a = a->Parent())
-        if (auto* selectable = a->GetComponent<ui::Selectable>())
-            return selectable->IsInteractable();
-    return true;
 }
 
 // A drawn area smaller than this is noise in the picture, not a part one could click.
@@ -194,7 +145,8 @@ void ScriptedLearner::Fail(const std::string& why) {
 std::optional<engine::Vec2> ScriptedLearner::FindTarget(const Step& step) const {
     using Kind = Step::Kind;
     if (step.kind == Kind::ClickXML) {
-        engine::Object* content = FindActive(_world, [](engine::Object& o) { return o.Name() == "Content"; });
+        engine::Object* content =
+            ScreenObjects::FindActive(_world, [](engine::Object& o) { return o.Name() == "Content"; });
         ui::Canvas* canvas = content ? ui::Canvas::Of(content) : nullptr;
         if (!canvas)
             return std::nullopt;
@@ -211,17 +163,19 @@ std::optional<engine::Vec2> ScriptedLearner::FindTarget(const Step& step) const 
             skip = std::stoi(name.substr(hash + 1));
             name.resize(hash);
         }
-        found = FindActive(_world, [&](engine::Object& o) { return o.Name() == name && skip-- == 0; });
+        found = ScreenObjects::FindActive(_world,
+                                          [&](engine::Object& o) { return o.Name() == name && skip-- == 0; });
     } else {
-        found = FindActive(_world, [&](engine::Object& o) {
+        found = ScreenObjects::FindActive(_world, [&](engine::Object& o) {
             auto* label = o.GetComponent<ui::Text>();
             return label && label->IsEnabled() && label->GetText().find(step.text) != std::string::npos;
         });
     }
     if (!found)
         return std::nullopt;
-    engine::Vec2 middle = Middle(*found);
-    if ((step.kind == Kind::Click || step.kind == Kind::ClickText) && !Pressable(*found, middle))
+    engine::Vec2 middle = ScreenObjects::Middle(*found);
+    if ((step.kind == Kind::Click || step.kind == Kind::ClickText) &&
+        !ScreenObjects::Pressable(*found, middle))
         return std::nullopt;
     return middle;
 }
