@@ -20,6 +20,7 @@
 #include "platform/render/HeadlessRenderer.h"
 #include "platform/render/SdlRenderer.h"
 #include "platform/storage/DataFolders.h"
+#include "platform/storage/Random.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -60,11 +61,13 @@ void PrintPlayHelp() {
         "                  list of the modules it does offer\n"
         "  --type T        the module's type, when the host has typed bundles\n"
         "  --region R      the module's region, when the host has regional bundles\n"
-        "  --script FILE   a scripted learner: waits for what it expects on screen and clicks\n"
-        "                  through the input queue (see app/ScriptedLearner.h); the run ends\n"
-        "                  at its 'quit' and fails if a wait times out. A script that clicks\n"
-        "                  colours of the picture or takes screenshots is drawn, with SDL's\n"
-        "                  software renderer and, with no display, without a window\n"
+        "  --seed N        start the random draws (shuffled pictures, steps on offer) from N, so\n"
+        "                  a run can be repeated exactly\n"
+        "  --script FILE   a scripted learner: waits for what it expects on screen, then clicks,\n"
+        "                  drags and holds through the input queue (see app/ScriptedLearner.h);\n"
+        "                  the run ends at its 'quit' and fails if a wait times out. A script\n"
+        "                  that clicks colours of the picture or takes screenshots is drawn, with\n"
+        "                  SDL's software renderer and, with no display, without a window\n"
         "  --list-objects  print what a script can act on whenever it changes: the buttons a\n"
         "                  'click NAME' presses, the texts 'wait-for-text' finds, and whether the\n"
         "                  lesson's picture is up for 'click-color' (use it with --script to see\n"
@@ -192,6 +195,7 @@ int RunPlay(const std::vector<std::string>& args) {
     bool headless = false;
     bool fullscreen = false;
     long frames = -1;
+    long seed = -1;
     std::string dataDir;
     std::string configFile;
     std::string stateDir;
@@ -230,6 +234,14 @@ int RunPlay(const std::vector<std::string>& args) {
                 return EXIT_USAGE;
             if (!ParseCount(*v, frames)) {
                 std::fprintf(stderr, "cueplay play: --frames takes a whole number, not '%s'\n", v->c_str());
+                return EXIT_USAGE;
+            }
+        } else if (a == "--seed") {
+            const std::string* v = value("--seed");
+            if (!v)
+                return EXIT_USAGE;
+            if (!ParseCount(*v, seed)) {
+                std::fprintf(stderr, "cueplay play: --seed takes a whole number, not '%s'\n", v->c_str());
                 return EXIT_USAGE;
             }
         } else if (a == "--data") {
@@ -303,6 +315,9 @@ int RunPlay(const std::vector<std::string>& args) {
         std::fprintf(stderr, "cueplay play: --screenshot needs at least one frame\n");
         return EXIT_USAGE;
     }
+
+    if (seed >= 0)
+        storage::Random::Seed(static_cast<uint64_t>(seed));
 
     if (contentHost.empty() != moduleName.empty()) {
         std::fprintf(stderr, "cueplay play: --content-host and --module go together\n");

@@ -576,7 +576,8 @@ void LessonLinter::LintDragAndDrop(const Node& node, ActivityType kind) {
     for (size_t i = 0; i < s->HitAreas.size(); ++i) {
         const AnotherDragAndDrop::HitArea& item = s->HitAreas[i];
         std::string which = "item " + std::to_string(i);
-        if (i >= map.Areas.size())
+        // A collection judges every item by the first area (its zone); only placing needs one each.
+        if (kind == ActivityType::DragAndDrop && i >= map.Areas.size())
             Error(asset, item.SourceLine,
                   which + " has no colour-map <Area> " + std::to_string(i) + " for its target");
         if (textItems)
@@ -623,6 +624,15 @@ void LessonLinter::LintImageSwap(const Node& node) {
     std::unique_ptr<ImageSwap> s = ReadStep<ImageSwap>(node.path, LESSON_ASSET, node.SourceLine, asset);
     if (!s)
         return;
+    if (s->CuePoints.size() > 1)
+        Error(asset, s->CuePoints[1].SourceLine,
+              "an image-swap step asks one question, but this cue point starts a second (\"Image Swap does "
+              "not support multiple activities yet!\")");
+    if (!s->UsesColorMap() && s->GeneratedSteps.size() > 18)
+        Warning(asset, s->GeneratedSteps[18].SourceLine,
+                "the image-swap widget has places for 18 pictures; the " +
+                    std::to_string(s->GeneratedSteps.size() - 18) +
+                    " after them are laid out below its area");
     std::vector<int32_t> pictures;
     int line = s->SourceLine;
     if (s->UsesColorMap()) {

@@ -23,6 +23,8 @@
 #include "video/StreamVideoController.h"
 #include "video/VideoButtonControl.h"
 #include "widgets/CoordsUtils.h"
+#include "widgets/ImageSwapUIController.h"
+#include "widgets/OrderStepsUIController.h"
 
 namespace cueplay::screens {
 
@@ -41,6 +43,9 @@ constexpr float PANEL_MARGIN = 14;
 constexpr float TOAST_WIDTH = CONTENT_W - 20;
 // What is left of the toast's width beside its icon and buttons, padding and spacing.
 constexpr float TOAST_TEXT_WIDTH = TOAST_WIDTH - (14 + 30 + 12 + 12 + 54 + 12);
+// Image-swap failure markers, one per failed swap, right to left along the content's top edge.
+constexpr int FAILURE_MARKS = 5;
+constexpr float FAILURE_MARK_STEP = 34;
 
 // Display times of the feedback toast, in seconds.
 constexpr float TOAST_BASE_TIME = 1.5f;
@@ -328,24 +333,34 @@ void BuildActivityScene(engine::World& w) {
     videoController->SetPlayer(player);
     Picture picture = BuildPicture(w, content, player);
 
-    Object* interactive = Fill(w, "Interactive", content);
+    // The activities' own UI over the content: band-sized, at the band's scale, in the same window
+    // as the overlays, so a full picture laid here covers the band as the video does and shows only
+    // where the layout shows the picture. Option lists and marks keep to the content area.
+    constexpr float CONTENT_SHARE = CONTENT_W / BAND_W;
+    Object* interactive = Box(w, "Interactive", picture.window, {0, 0}, {0, 0}, {BAND_W, BAND_H});
+    // The image-swap widget keeps to the content area too, drawn under the pictures it places.
+    Object* imageSwapArea = Area(w, "ImageSwapArea", interactive, {0, 0}, {CONTENT_SHARE, 1});
+    widgets::ImageSwapUIController* imageSwapWidget =
+        BuildImageSwapWidget(w, imageSwapArea, 16 + FAILURE_MARK_STEP * FAILURE_MARKS + 6);
     Object* contentParent = Fill(w, "ContentParent", interactive);
-    Object* textFlow = Area(w, "TextOptionsFlowLayout", contentParent, {0, 0}, {1, 1}, {16, 16}, {-16, -16});
+    Object* textFlow =
+        Area(w, "TextOptionsFlowLayout", contentParent, {0, 0}, {CONTENT_SHARE, 1}, {16, 16}, {-16, -16});
     auto* textFlowLayout = textFlow->AddComponent<ui::FlowLayoutGroup>();
     textFlowLayout->SetSpacing({12, 12});
     textFlowLayout->SetChildAlignment(ui::Alignment::MiddleCenter);
     Object* imageFlow =
-        Area(w, "ImageOptionsFlowLayout", contentParent, {0, 0}, {1, 1}, {16, 16}, {-16, -16});
+        Area(w, "ImageOptionsFlowLayout", contentParent, {0, 0}, {CONTENT_SHARE, 1}, {16, 16}, {-16, -16});
     auto* imageFlowLayout = imageFlow->AddComponent<ui::FlowLayoutGroup>();
     imageFlowLayout->SetSpacing({12, 12});
     imageFlowLayout->SetChildAlignment(ui::Alignment::MiddleCenter);
     Object* isHighlightObject = Box(w, "ISHighlight", contentParent, {0, 0}, {0, 0}, {120, 90});
-    ui::Image* isHighlight = Paint(isHighlightObject, Color::Rgba8(0x2f, 0x6f, 0xde, 90));
+    ui::Image* isHighlight = Paint(isHighlightObject, palette::ACCENT);
     isHighlightObject->SetActive(false);
     std::vector<engine::Handle<Object>> failureMarks;
-    for (int i = 0; i < 3; ++i) {
-        Object* mark =
-            Box(w, "ISEx" + std::to_string(i), contentParent, {1, 1}, {-16.0f - 34.0f * i, -16}, {28, 28});
+    for (int i = 0; i < FAILURE_MARKS; ++i) {
+        Object* mark = Box(w, "ISEx" + std::to_string(i), contentParent, {CONTENT_SHARE, 1},
+                           {-16.0f - FAILURE_MARK_STEP * i, -16}, {28, 28});
+        mark->Rect().SetPivot({1, 1});
         Paint(mark, palette::INCORRECT);
         Label(Fill(w, "Glyph", mark), "\xE2\x9C\x95", 16, Color::White(), H::Center, V::Middle, true);
         failureMarks.emplace_back(mark);
@@ -372,9 +387,17 @@ void BuildActivityScene(engine::World& w) {
     columnLayout->SetPadding({PANEL_MARGIN, PANEL_MARGIN, 26, 10});
     columnLayout->SetSpacing(8);
     columnLayout->SetChildForceExpand(true, false);
-    Object* freeContent = Fill(w, "SidePanelFreeContent", side);
     Object* submit = Box(w, "SubmitButton", side, {0.5f, 0}, {0, 14}, {SIDE_W - 2 * PANEL_MARGIN, 44});
     ui::Button* submitButton = FlatButton(w, submit, "Submit", 16, palette::ACCENT, Color::White());
+
+    // The collection's items start in the side panel and are carried onto the picture, so their
+    // container is above both and spans the whole band: lesson positions place them on the picture
+    // and in the side panel alike, and judge them where they are drawn.
+    Object* band = Area(w, "Band", screen, {0, 0}, {0, 0}, {0, 0},
+                        {static_cast<float>(CoordsUtils::GAME_WIDTH), BAND_H});
+    Object* freeContent = Fill(w, "SidePanelFreeContent", band);
+
+    widgets::OrderStepsUIController* orderStepsWidget = BuildOrderStepsWidget(w, screen);
 
     TopBar top = BuildTopBar(w, screen);
     BuildToast(w, screen);
@@ -424,6 +447,8 @@ void BuildActivityScene(engine::World& w) {
     prefabs->TextOptionsFlowLayout = textFlow;
     prefabs->ImageOptionsFlowLayout = imageFlow;
     prefabs->TextInstructions = instructions;
+    prefabs->ISUIController = imageSwapWidget;
+    prefabs->OSUIController = orderStepsWidget;
     prefabs->DefaultBG = defaultBgImage;
     prefabs->DaDImageItem = find("DaDImageItem");
     prefabs->OSOptionsPrefab = find("OSOptionsPrefab");

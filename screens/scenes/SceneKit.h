@@ -104,6 +104,22 @@ inline std::shared_ptr<render::Sprite> RingSprite(int size, float thickness) {
     return render::Sprite::Whole(std::move(texture));
 }
 
+// A white square outline of `size` pixels with a border `thickness` pixels wide, to be tinted.
+inline std::shared_ptr<render::Sprite> FrameSprite(int size, int thickness) {
+    auto texture = std::make_shared<render::Texture>(size, size, "frame");
+    uint8_t* px = texture->MutableData();
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            bool border = x < thickness || y < thickness || x >= size - thickness || y >= size - thickness;
+            uint8_t* p = px + (static_cast<size_t>(y) * size + x) * 4;
+            p[0] = p[1] = p[2] = 255;
+            p[3] = border ? 255 : 0;
+        }
+    }
+    texture->MarkChanged();
+    return render::Sprite::Whole(std::move(texture));
+}
+
 // A flat button: a coloured rectangle with a centred caption.
 inline ui::Button* FlatButton(engine::World& w, Object* o, const std::string& caption, float size, Color back,
                               Color ink) {

@@ -99,6 +99,13 @@ TEST(LessonLinterTest, TheFixtureLessonIsClean) {
     EXPECT_TRUE(Has(problems, "AllSteps_Nodes.xml", 9, "'__PUMP__', '__END__', '__FAN__'",
                     LintProblem::Severity::Warning))
         << Dump(problems);
+
+    // A collection judges every item by its zone, the first area: it needs no area per item.
+    LessonCopy collection;
+    collection.Replace("collect_spares.xml", "<Area><Color>0x00ff00</Color><CorrectHit>1</CorrectHit></Area>",
+                       "");
+    problems = collection.Lint();
+    EXPECT_TRUE(problems.empty()) << Dump(problems);
 }
 
 struct DamageCase {
@@ -166,6 +173,13 @@ TEST(LessonLinterTest, EachKindOfDamageIsReportedWithItsFileAndLine) {
                        "<Name>Gauges</Name><Time>3</Time></CuePoint><CuePoint><Name>More</Name></CuePoint>");
          },
          "select_gauges_pac.xml", 11, "Multi Choice PAC does not support multiple activities yet!"},
+        {"a second question in an image-swap step",
+         [](LessonCopy& c) {
+             c.Replace(
+                 "label_parts.xml", "<Name>Labels</Name><Time>1.5</Time></CuePoint>",
+                 "<Name>Labels</Name><Time>1.5</Time></CuePoint><CuePoint><Name>More</Name></CuePoint>");
+         },
+         "label_parts.xml", 15, "Image Swap does not support multiple activities yet!"},
         {"a cue point without its colour map",
          [](LessonCopy& c) {
              c.Replace("find_inlet_pac.xml", "</CuePoints>",
@@ -174,10 +188,12 @@ TEST(LessonLinterTest, EachKindOfDamageIsReportedWithItsFileAndLine) {
          "find_inlet_pac.xml", 23, "question 2 (cue point 'Third') has no <HitAreas>/<ColorMap> entry 2"},
         {"a drag item without its colour-map area",
          [](LessonCopy& c) {
-             c.Replace("collect_spares.xml", "<Area><Color>0x00ff00</Color><CorrectHit>1</CorrectHit></Area>",
+             c.Replace("fit_parts.xml",
+                       "<Area>\n        <Color>0x00ff00</Color>\n        <CorrectHit>1</CorrectHit>\n"
+                       "        <NumCorrect>1</NumCorrect>\n      </Area>",
                        "");
          },
-         "collect_spares.xml", 19, "item 1 has no colour-map <Area> 1"},
+         "fit_parts.xml", 36, "item 1 has no colour-map <Area> 1"},
         {"a drag-and-drop document without its colour map",
          [](LessonCopy& c) { c.Replace("prime.xml", "<Map>maps/parts_map.png</Map>", ""); }, "prime.xml", 18,
          "<ColorMap> has no <Map>"},
