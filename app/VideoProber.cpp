@@ -98,6 +98,12 @@ XMLSchema::VideoFacts VideoProber::Probe(const std::string& bundleName, const st
             facts.Problem = "HTTP " + std::to_string(head.Status());
             return facts;
         }
+        // A server that does not do HEAD (405, 501) may still serve the video; the player tries.
+        if (head.Status() >= 400 && head.Status() != 405 && head.Status() != 501) {
+            facts.Result = Outcome::Unreadable;
+            facts.Problem = "the host answered HTTP " + std::to_string(head.Status());
+            return facts;
+        }
     } else if (!IsAddress(_host)) {
         std::error_code ec;
         if (!fs::is_regular_file(facts.Location, ec)) {

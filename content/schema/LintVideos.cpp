@@ -65,10 +65,14 @@ void LintVideos::CheckStep(const NodeBase& step, const std::string& asset) {
     for (size_t i = 0; i < step.CuePoints.size(); ++i) {
         const CuePoint& cue = step.CuePoints[i];
         const std::string which = "cue point " + Quote(cue.Name);
-        if (cue.Time < 0 || cue.Time > duration)
+        if (cue.Time > duration)
             _problems.push_back({LintProblem::Severity::Error, asset, cue.SourceLine,
                                  which + " at " + Seconds(cue.Time) + " lies outside" + of +
                                      ", so the step waits for a time the video never reaches"});
+        else if (cue.Time < 0)
+            _problems.push_back({LintProblem::Severity::Warning, asset, cue.SourceLine,
+                                 which + " at " + Seconds(cue.Time) + " lies before the start of" + of +
+                                     ": the step is at it as soon as the video plays"});
         if (cue.looping && (cue.loopStart < 0 || cue.loopStart > duration))
             _problems.push_back({LintProblem::Severity::Error, asset, cue.SourceLine,
                                  which + " loops from " + Seconds(cue.loopStart) + ", outside" + of});

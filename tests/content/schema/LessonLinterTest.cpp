@@ -18,50 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A private copy of the fixture lesson that a case may damage.
-class LessonCopy {
-  public:
-    LessonCopy() {
-        _dir = fs::temp_directory_path() /
-               ("cueplay_lint_" + std::to_string(::getpid()) + "_" + std::to_string(_counter++));
-        fs::remove_all(_dir);
-        fs::copy(cueplay::testing::LessonFixtureDir(), _dir);
-    }
-    ~LessonCopy() {
-        std::error_code ec;
-        fs::remove_all(_dir, ec);
-    }
-    const fs::path& Dir() const { return _dir; }
-
-    void Replace(const std::string& asset, const std::string& from, const std::string& to) {
-        std::string text = Read(asset);
-        size_t at = text.find(from);
-        ASSERT_NE(at, std::string::npos) << from << " not in " << asset;
-        text.replace(at, from.size(), to);
-        std::ofstream(_dir / asset, std::ios::binary) << text;
-    }
-    void Write(const std::string& asset, const std::string& text) {
-        std::ofstream(_dir / asset, std::ios::binary) << text;
-    }
-    void Remove(const std::string& asset) { ASSERT_TRUE(fs::remove(_dir / asset)) << asset; }
-
-    std::vector<LintProblem> Lint(const std::string& type = "Pump", const std::string& region = "EU") {
-        FolderContentSource source(_dir);
-        LessonLinter linter(source, type, region);
-        return linter.Run();
-    }
-
-  private:
-    std::string Read(const std::string& asset) {
-        std::ifstream in(_dir / asset, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    static inline int _counter = 0;
-    fs::path _dir;
-};
+using cueplay::testing::LessonCopy;
 
 std::string Dump(const std::vector<LintProblem>& problems) {
     std::string out;
