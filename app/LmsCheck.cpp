@@ -1,10 +1,9 @@
 #include "app/LmsCheck.h"
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <thread>
 
+#include "app/WorldRunner.h"
 #include "content/loading/ContentAddress.h"
 #include "content/loading/ContentLoader.h"
 #include "content/loading/NameMatch.h"
@@ -53,14 +52,7 @@ void LmsCheck::Fail(Fault who, const std::string& text) {
 }
 
 bool LmsCheck::RunUntil(const std::function<bool()>& done, double seconds) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        _world.Frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return WorldRunner::RunUntil(_world, done, seconds);
 }
 
 bool LmsCheck::Configuration(const std::string& text) {

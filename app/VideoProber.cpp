@@ -1,9 +1,8 @@
 #include "app/VideoProber.h"
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
+#include "app/WorldRunner.h"
 #include "content/loading/ContentAddress.h"
 #include "platform/engine/World.h"
 #include "platform/media/MediaBackend.h"
@@ -19,19 +18,6 @@ namespace {
 bool IsAddress(const std::string& host) {
     return host.starts_with("http://") || host.starts_with("https://") ||
            loading::ContentAddress::IsLocal(host);
-}
-
-// Runs frames until `done` holds or the time is up; false on time-out.
-template <class Predicate>
-bool RunUntil(engine::World& world, Predicate done, double seconds) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        world.Frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
 }
 
 std::string Why(media::MediaErrorCode code) {
@@ -82,7 +68,7 @@ XMLSchema::VideoFacts VideoProber::Probe(const std::string& bundleName, const st
     if (IsSite()) {
         net::HttpRequest head = net::HttpRequest::Head(facts.Location);
         head.Send();
-        if (!RunUntil(
+        if (!WorldRunner::RunUntil(
                 _world, [&] { return head.IsDone(); }, TIMEOUT_SECONDS)) {
             facts.Result = Outcome::Unreadable;
             facts.Problem = "the host did not answer in time";
@@ -124,11 +110,11 @@ XMLSchema::VideoFacts VideoProber::Probe(const std::string& bundleName, const st
                 error = code;
         });
     // The player sets itself up in its first frame.
-    RunUntil(
+    WorldRunner::RunUntil(
         _world, [&] { return player->IsInitialized(); }, TIMEOUT_SECONDS);
     player->SetMuted(true);
     player->OpenVideo(facts.Location, false);
-    bool answered = RunUntil(
+    bool answered = WorldRunner::RunUntil(
         _world, [&] { return ready || error != media::MediaErrorCode::None; }, TIMEOUT_SECONDS);
     if (ready) {
         facts.Result = Outcome::Plays;
