@@ -1,7 +1,7 @@
 #include "content/schema/LessonLinter.h"
 
 #include "content/schema/LintUnreadNames.h"
-#include "core/NearestName.h"
+#include "content/schema/PointAndClickLint.h"
 #include "platform/bundle/BundleNames.h"
 
 #include <algorithm>
@@ -10,16 +10,6 @@
 namespace cueplay::XMLSchema {
 
 namespace {
-
-std::string Quote(const std::string& text) {
-    return "'" + text + "'";
-}
-
-// The read error without the "line N: " that the problem's own line carries.
-std::string Detail(const std::string& error, int line) {
-    std::string prefix = "line " + std::to_string(line) + ": ";
-    return line > 0 && error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error;
-}
 
 bool IsTokenChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -63,7 +53,7 @@ void LessonLinter::ScanTokens(const std::string& asset, const std::string& proce
             return;
         std::string list;
         for (const std::string& t : tokens)
-            list += (list.empty() ? "" : ", ") + Quote(t);
+            list += (list.empty() ? "" : ", ") + LintProblem::Quote(t);
         std::string subject =
             tokens.size() == 1 ? "content token " + list + " is" : "content tokens " + list + " are";
         if (XMLUtils::IsBlank(_moduleType))
@@ -113,10 +103,11 @@ std::optional<std::string> LessonLinter::LoadDocument(const std::string& path, c
     _named.insert(asset);
     std::optional<std::string> text = _source.LoadText(asset);
     if (!text) {
-        std::string message = what + " " + Quote(path) + " is missing (no asset " + Quote(asset) + ")";
+        std::string message = what + " " + LintProblem::Quote(path) + " is missing (no asset " +
+                              LintProblem::Quote(asset) + ")";
         std::string trimmed = AssetName(XMLUtils::FixWhitespace(path));
         if (trimmed != asset && _source.Contains(trimmed))
-            message += "; the path has white space around " + Quote(trimmed);
+            message += "; the path has white space around " + LintProblem::Quote(trimmed);
         Error(fromAsset, fromLine, message);
         return std::nullopt;
     }
@@ -132,8 +123,8 @@ std::unique_ptr<T> LessonLinter::ReadChecked(const std::string& text, const std:
     SchemaRead<T> read = SchemaReader::Read<T>(text, _moduleType, _moduleRegion, &trace);
     TakeLogs(asset);
     if (!read.Success) {
-        std::string message =
-            "does not read as <" + std::string(T::XML_NAME) + ">: " + Detail(read.Error, read.Line);
+        std::string message = "does not read as <" + std::string(T::XML_NAME) +
+                              ">: " + LintProblem::WithoutLine(read.Error, read.Line);
         if (std::optional<std::string> hint = LintUnreadNames::RawRichTextHint(processed, read.Line))
             message += "; " + *hint;
         Error(asset, read.Line, message);
@@ -168,6 +159,10 @@ std::unique_ptr<T> LessonLinter::ReadStep(const std::string& path, const std::st
     return step;
 }
 
+// The point-and-click checks read their step documents through it too.
+template std::unique_ptr<AnotherPointAndClick> LessonLinter::ReadStep<AnotherPointAndClick>(
+    const std::string&, const std::string&, int, std::string&);
+
 const LintImages::Result* LessonLinter::CheckImageAsset(const std::string& path, const std::string& asset,
                                                         int line, const std::string& what, bool colorMap) {
     if (XMLUtils::IsBlank(path)) {
@@ -177,7 +172,7 @@ const LintImages::Result* LessonLinter::CheckImageAsset(const std::string& path,
     _named.insert(AssetName(path));
     const LintImages::Result& result = _images.Check(AssetName(path), colorMap);
     if (!result.Loads) {
-        Error(asset, line, what + " " + Quote(path) + " " + result.Problem);
+        Error(asset, line, what + " " + LintProblem::Quote(path) + " " + result.Problem);
         if (!_source.Contains(AssetName(path)))
             _problems.back().MissingPicture = AssetName(path);
         return nullptr;
@@ -189,7 +184,7 @@ void LessonLinter::CheckRegionColor(const std::string& color, const LintImages::
                                     const std::string& mapPath, const std::string& asset, int line,
                                     const std::string& what) {
     if (std::optional<std::string> problem = LintImages::ColorProblem(color, map, mapPath))
-        Error(asset, line, what + " colour " + Quote(color) + " " + *problem);
+        Error(asset, line, what + " colour " + LintProblem::Quote(color) + " " + *problem);
 }
 
 void LessonLinter::CheckImages(const NodeBase& step, const std::string& asset) {
@@ -308,13 +303,14 @@ void LessonLinter::CheckBundleNames(const LessonSection& lesson, const std::vect
         std::string name = XMLUtils::FixWhitespace(entry.BundleName);
         if (std::string why = bundle::BundleNames::Problem(name); !why.empty())
             Error(LESSON_ASSET, lineOf(i),
-                  "the lesson's BundleName " + Quote(entry.BundleName) + " is not a plain name: " + why);
+                  "the lesson's BundleName " + LintProblem::Quote(entry.BundleName) +
+                      " is not a plain name: " + why);
         matched = matched || name == _bundleName;
     }
     if (!_bundleName.empty() && !lesson.Bundles.empty() && !matched)
         Error(LESSON_ASSET, lineOf(0),
-              "the lesson names its bundle " + Quote(lesson.Bundles.front().BundleName) +
-                  ", but the bundle is " + Quote(_bundleName) +
+              "the lesson names its bundle " + LintProblem::Quote(lesson.Bundles.front().BundleName) +
+                  ", but the bundle is " + LintProblem::Quote(_bundleName) +
                   "; the catalogue's BundleName, the bundle's name and the lesson's must agree");
 }
 
@@ -322,30 +318,30 @@ void LessonLinter::LintNode(const Node& node) {
     std::optional<ActivityType> kind = ActivityTypeFromString(node.type);
     if (!kind) {
         Error(LESSON_ASSET, node.SourceLine,
-              "unknown node type " + Quote(node.type) +
+              "unknown node type " + LintProblem::Quote(node.type) +
                   " (types are case-sensitive); the player reads it as DragAndDrop");
         kind = ActivityType::DragAndDrop;
     }
     switch (*kind) {
         case ActivityType::Random:
             Error(LESSON_ASSET, node.SourceLine,
-                  "Random placeholder " + Quote(node.instructions) +
+                  "Random placeholder " + LintProblem::Quote(node.instructions) +
                       " has no <RandomNodes> to replace it; the player skips it");
             break;
         case ActivityType::Video:
             if (XMLUtils::IsBlank(node.path)) {
                 Error(LESSON_ASSET, node.SourceLine,
-                      "Video node " + Quote(node.instructions) + " names no video");
+                      "Video node " + LintProblem::Quote(node.instructions) + " names no video");
             } else if (_videos) {
                 _videos->CheckVideo(node.path, LESSON_ASSET, node.SourceLine,
-                                    "node " + Quote(node.instructions));
+                                    "node " + LintProblem::Quote(node.instructions));
                 TakeVideoProblems();
             }
             break;
         case ActivityType::PointAndClick:
         case ActivityType::PointAndVibrate:
         case ActivityType::MultiChoicePointAndClick:
-            LintPointAndClick(node, *kind);
+            PointAndClickLint(*this).Run(node, *kind);
             break;
         case ActivityType::DragAndDrop:
         case ActivityType::MultiChoiceDragAndDrop:
@@ -361,176 +357,6 @@ void LessonLinter::LintNode(const Node& node) {
         case ActivityType::OrderSteps:
             LintOrderSteps(node);
             break;
-    }
-}
-
-void LessonLinter::LintPointAndClick(const Node& node, ActivityType kind) {
-    std::string indexAsset = AssetName(node.path);
-    std::optional<std::string> indexText =
-        LoadDocument(node.path, LESSON_ASSET, node.SourceLine, "point-and-click index");
-    if (!indexText)
-        return;
-    // The index is read as a plain document: no tokens, no binding.
-    std::optional<xml::Document> index;
-    std::string pacPath;
-    xml::ReadTrace indexTrace;
-    try {
-        index = XMLUtils::ReadDocument(*indexText);
-        index->SetTrace(&indexTrace);
-        if (index->Root().Name() != "PointAndClick")
-            Warning(indexAsset, index->Root().Line(),
-                    "the index's root is <" + std::string(index->Root().Name()) + ">, not <PointAndClick>");
-        pacPath = AnotherPointAndClick::ReadPaC2Path(*index);
-    } catch (const xml::XmlError& e) {
-        Error(indexAsset, e.Line(), Detail(e.what(), e.Line()));
-        return;
-    }
-    int pathLine = index->SelectSingle("/PointAndClick/PointAndClickXML").Line();
-    // Everything the player reads of the index, so what else it holds shows.
-    AnotherPointAndClick().ReadCorrectAnswers(*index);
-    index->SetTrace(nullptr);
-    CheckUnread(*indexText, indexTrace, indexAsset);
-    std::string asset;
-    std::unique_ptr<AnotherPointAndClick> s =
-        ReadStep<AnotherPointAndClick>(pacPath, indexAsset, pathLine, asset);
-    if (!s)
-        return;
-    s->ReadCorrectAnswers(*index);
-    int root = s->SourceLine;
-
-    size_t questions = std::max<size_t>(1, s->CuePoints.size());
-    if (kind == ActivityType::MultiChoicePointAndClick && s->CuePoints.size() > 1) {
-        Error(asset, s->CuePoints[1].SourceLine,
-              "a multi-choice point-and-click step asks one question, but this cue point starts a second "
-              "(\"Multi Choice PAC does not support multiple activities yet!\")");
-        questions = 1;
-    }
-    bool buttons = s->UsesActivityButtons();
-    bool needsInstructions = buttons && kind != ActivityType::MultiChoicePointAndClick;
-    for (size_t q = 0; q < questions; ++q) {
-        int line = QuestionLine(*s, q, root);
-        std::string which =
-            "question " + std::to_string(q) +
-            (q < s->CuePoints.size() ? " (cue point " + Quote(s->CuePoints[q].Name) + ")" : "");
-        if (buttons && q >= s->ChoicesList.size())
-            Error(asset, line, which + " has no <Choices> entry " + std::to_string(q) + " to ask");
-        if (!buttons && q >= s->ColorMaps.size())
-            Error(asset, line,
-                  which + " has no <HitAreas>/<ColorMap> entry " + std::to_string(q) + " to ask");
-        if (needsInstructions && (!s->InstructionList || q >= s->InstructionList->Instructions.size()))
-            Error(asset, line, which + " has no <InstructionList>/<Instructions> entry " + std::to_string(q));
-    }
-    if (!buttons && s->Images.empty())
-        Error(asset, root, "a colour-map question needs at least one image in <Images>");
-    // Once a question whose cue point does not loop is answered, the player leaves the video paused
-    // at that cue point. A later colour-map question that opens, or takes clicks, only when the
-    // video reaches its own cue point then never does.
-    const bool opensAtItsCue = !(s->generateUIAtStart || s->InstructionList) || s->waitForCuePoint;
-    if (!buttons && kind != ActivityType::MultiChoicePointAndClick && s->Videos.size() == 1 &&
-        opensAtItsCue) {
-        for (size_t q = 1; q < s->CuePoints.size(); ++q) {
-            if (s->CuePoints[q - 1].looping)
-                continue;
-            Warning(asset, s->CuePoints[q].SourceLine,
-                    "question " + std::to_string(q) + " (cue point " + Quote(s->CuePoints[q].Name) +
-                        ") waits for the video to reach its cue point, but the video stays paused at cue "
-                        "point " +
-                        Quote(s->CuePoints[q - 1].Name) +
-                        " once the question before is answered: make that cue point loop, or this "
-                        "question never opens");
-        }
-    }
-
-    std::set<std::string> offered;
-    for (const AnotherPointAndClick::Choices& choices : s->ChoicesList) {
-        for (const AnotherPointAndClick::Choice& choice : choices.Options) {
-            offered.insert(choice.name);
-            if (choices.UsesImageButtons())
-                CheckIndex(choice.ImageContent, s->Images, "<Images>", asset, choice.SourceLine,
-                           "image button " + Quote(choice.name) + " shows image");
-        }
-    }
-    if (s->VideoPAC()) {
-        for (const AnotherPointAndClick::Choices& choices : s->ChoicesList) {
-            if (choices.Options.size() > s->Videos.size())
-                Error(asset, choices.SourceLine,
-                      "video choices need one video each: " + std::to_string(choices.Options.size()) +
-                          " choices, " + std::to_string(s->Videos.size()) + " videos");
-        }
-    }
-    for (const AnotherPointAndClick::ColorMap& map : s->ColorMaps) {
-        const LintImages::Result* image = CheckImageAsset(map.Map, asset, map.SourceLine, "colour map", true);
-        for (const AnotherPointAndClick::Structure& structure : map.Structures) {
-            offered.insert(structure.name);
-            if (!buttons)
-                CheckRegionColor(structure.Color, image, map.Map, asset, structure.SourceLine,
-                                 "region " + Quote(structure.name));
-            if (kind == ActivityType::MultiChoicePointAndClick) {
-                CheckIndex(structure.HiddenImage, s->Images, "<Images>", asset, structure.SourceLine,
-                           "region " + Quote(structure.name) + " answer image");
-                if (!XMLUtils::IsBlank(structure.imgOnSelect))
-                    CheckImageAsset(structure.imgOnSelect, asset, structure.SourceLine, "selection image");
-            } else if (structure.HiddenImage < 0 ||
-                       static_cast<size_t>(structure.HiddenImage) >= std::max<size_t>(1, s->Images.size())) {
-                Warning(asset, structure.SourceLine,
-                        "region " + Quote(structure.name) + " hidden image " +
-                            std::to_string(structure.HiddenImage) +
-                            " is outside <Images>; no answer overlay is shown for it");
-            }
-        }
-    }
-    std::vector<int> answerLines;
-    for (const xml::Element& answer : index->Select("/PointAndClick/CorrectAnswerList/Answer"))
-        answerLines.push_back(answer.Line());
-    CheckCorrectAnswers(*s, buttons, offered, indexAsset, answerLines, asset);
-    if (kind == ActivityType::PointAndVibrate && !s->Vibrate)
-        Warning(asset, root, "a point-and-vibrate step without <Vibrate> has no vibration gate");
-}
-
-void LessonLinter::CheckCorrectAnswers(const AnotherPointAndClick& s, bool buttons,
-                                       const std::set<std::string>& offered, const std::string& indexAsset,
-                                       const std::vector<int>& answerLines, const std::string& asset) {
-    // Answers are compared exactly: one no option offers can never be given.
-    for (size_t i = 0; i < s.CorrectAnswers.size(); ++i) {
-        const std::string& answer = s.CorrectAnswers[i];
-        if (offered.count(answer))
-            continue;
-        int line = i < answerLines.size() ? answerLines[i] : 0;
-        std::string message = "correct answer " + Quote(answer) + " is offered by no question";
-        auto sameLetters = std::find_if(offered.begin(), offered.end(), [&](const std::string& name) {
-            return core::NearestName::EqualsIgnoringCase(name, answer);
-        });
-        if (sameLetters != offered.end())
-            message += ": the option " + Quote(*sameLetters) +
-                       " differs in letter case, and answers are compared exactly";
-        Error(indexAsset, line, message + ", so no learner can give it");
-    }
-    if (s.CorrectAnswers.empty())
-        return;
-    // A question none of whose options is a correct answer can only be failed.
-    auto isCorrect = [&](const std::string& name) {
-        return std::find(s.CorrectAnswers.begin(), s.CorrectAnswers.end(), name) != s.CorrectAnswers.end();
-    };
-    auto report = [&](size_t q, int line) {
-        Error(asset, line,
-              "question " + std::to_string(q) +
-                  " offers no correct answer: none of its options is named in " + indexAsset +
-                  "'s <CorrectAnswerList>, so it can only be failed");
-    };
-    if (buttons) {
-        for (size_t q = 0; q < s.ChoicesList.size(); ++q) {
-            const auto& options = s.ChoicesList[q].Options;
-            if (!options.empty() && std::none_of(options.begin(), options.end(),
-                                                 [&](const auto& c) { return isCorrect(c.name); }))
-                report(q, s.ChoicesList[q].SourceLine);
-        }
-    } else {
-        for (size_t q = 0; q < s.ColorMaps.size(); ++q) {
-            const auto& regions = s.ColorMaps[q].Structures;
-            if (!regions.empty() && std::none_of(regions.begin(), regions.end(),
-                                                 [&](const auto& r) { return isCorrect(r.name); }))
-                report(q, s.ColorMaps[q].SourceLine);
-        }
     }
 }
 
@@ -614,7 +440,8 @@ void LessonLinter::LintSlider(const Node& node) {
     }
     if (slider.orientation != "horizontal" && slider.orientation != "vertical")
         Warning(asset, slider.SourceLine,
-                "orientation " + Quote(slider.orientation) + " is neither \"horizontal\" nor \"vertical\"");
+                "orientation " + LintProblem::Quote(slider.orientation) +
+                    " is neither \"horizontal\" nor \"vertical\"");
     if (!XMLUtils::IsBlank(slider.BackgroundImage))
         CheckImageAsset(slider.BackgroundImage, asset, slider.SourceLine, "background image");
 }

@@ -51,6 +51,9 @@ class LessonLinter {
     static std::string AssetName(const std::string& path);
 
   private:
+    // The checks of the point-and-click kinds, which read documents and report through this.
+    friend class PointAndClickLint;
+
     void Add(LintProblem::Severity level, const std::string& asset, int line, const std::string& message);
     void Error(const std::string& asset, int line, const std::string& message) {
         Add(LintProblem::Severity::Error, asset, line, message);
@@ -93,12 +96,6 @@ class LessonLinter {
     // Moves what the video checks found to the problems, in the order of the documents.
     void TakeVideoProblems();
     void LintNode(const Node& node);
-    void LintPointAndClick(const Node& node, ActivityType kind);
-    // Every correct answer is offered by some option, letter case and all, and every question has
-    // one among its options.
-    void CheckCorrectAnswers(const AnotherPointAndClick& s, bool buttons,
-                             const std::set<std::string>& offered, const std::string& indexAsset,
-                             const std::vector<int>& answerLines, const std::string& asset);
     void LintDragAndDrop(const Node& node, ActivityType kind);
     void LintSlider(const Node& node);
     void LintImageSwap(const Node& node);

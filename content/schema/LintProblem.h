@@ -19,6 +19,14 @@ struct LintProblem {
     std::string Message;
     // The picture or colour map the lesson names that the source does not hold, if that is the problem.
     std::string MissingPicture;
+
+    // A name or path as messages show it: in single quotes.
+    static std::string Quote(const std::string& text) { return "'" + text + "'"; }
+    // A read error without the "line N: " that the problem's own line carries.
+    static std::string WithoutLine(const std::string& error, int line) {
+        std::string prefix = "line " + std::to_string(line) + ": ";
+        return line > 0 && error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error;
+    }
 };
 
 }  // namespace cueplay::XMLSchema

@@ -6,10 +6,6 @@ namespace cueplay::XMLSchema {
 
 namespace {
 
-std::string Quote(const std::string& text) {
-    return "'" + text + "'";
-}
-
 std::string Seconds(double s) {
     return FormatReal(static_cast<float>(s)) + " s";
 }
@@ -39,7 +35,7 @@ const VideoFacts* LintVideos::Facts(const std::string& path, const std::string& 
     if (facts.Result == VideoFacts::Outcome::Plays)
         return &facts;
     std::string message =
-        what + " " + Quote(path) + owner +
+        what + " " + LintProblem::Quote(path) + owner +
         (facts.Result == VideoFacts::Outcome::Missing ? " is not on the content host" : " does not play");
     message += " (" + facts.Location + (facts.Problem.empty() ? "" : ": " + facts.Problem) + ")";
     _problems.push_back(
@@ -61,10 +57,11 @@ void LintVideos::CheckStep(const NodeBase& step, const std::string& asset) {
     if (step.Videos.size() != 1 || !facts.front())
         return;
     const double duration = facts.front()->DurationSeconds;
-    const std::string of = " the " + Seconds(duration) + " video " + Quote(step.Videos.front().path);
+    const std::string of =
+        " the " + Seconds(duration) + " video " + LintProblem::Quote(step.Videos.front().path);
     for (size_t i = 0; i < step.CuePoints.size(); ++i) {
         const CuePoint& cue = step.CuePoints[i];
-        const std::string which = "cue point " + Quote(cue.Name);
+        const std::string which = "cue point " + LintProblem::Quote(cue.Name);
         if (cue.Time > duration)
             _problems.push_back({LintProblem::Severity::Error, asset, cue.SourceLine,
                                  which + " at " + Seconds(cue.Time) + " lies outside" + of +
