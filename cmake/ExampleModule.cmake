@@ -13,9 +13,10 @@
 
 set(EXAMPLE_CONTENT_HOST "${PROJECT_BINARY_DIR}/examples/content-host")
 set(EXAMPLE_BUNDLE_VERSION 1 CACHE STRING "BundleVersion written into the example content host's catalogue")
-# Desktop players on Windows and macOS read "assetbundles/windows/"; a player on any other desktop
-# (this Linux build among them) reads the bundle straight from "assetbundles/". Both are laid out.
-set(EXAMPLE_PLATFORM_FOLDERS "windows/" "")
+# Desktop players on Windows and macOS read "assetbundles/windows/", the browser build
+# "assetbundles/webgl/"; a player on any other desktop (this Linux build among them) reads the
+# bundle straight from "assetbundles/". All are laid out.
+set(EXAMPLE_PLATFORM_FOLDERS "windows/" "webgl/" "")
 list(GET EXAMPLE_PLATFORM_FOLDERS 0 EXAMPLE_PLATFORM_FOLDER)
 set(EXAMPLE_CATALOGUE "${EXAMPLE_CONTENT_HOST}/assetbundles/bundles_data.xml")
 

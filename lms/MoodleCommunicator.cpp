@@ -207,8 +207,7 @@ engine::Routine MoodleCommunicator::CheckCertificateValidityRoutine() {
 
 engine::Routine MoodleCommunicator::GenerateCertificateRoutine() {
     _errorString.clear();
-    if (!HasCertificateLogin(
-            "Cannot generate certificate because you are not logged in to the cert web service!"))
+    if (!HasCertificateLogin(GENERATE_NOT_LOGGED_IN))
         co_return;
     scoring::SuspendData* data = scoring::SuspendData::Instance();
     int32_t dateOfLastPass = data ? data->DateOfLastPass : 0;

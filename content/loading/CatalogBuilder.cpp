@@ -133,8 +133,9 @@ CatalogResult CatalogBuilder::Build(const fs::path& folder, const fs::path& modu
                                      line.BundleName + "' in " + folder.string());
     }
     for (const auto& [name, file] : bundles) {
-        bool listed = std::any_of(lines.begin(), lines.end(),
-                                  [&](const ModuleLine& l) { return l.BundleName == name; });
+        bool listed = std::any_of(lines.begin(), lines.end(), [&bundleName = name](const ModuleLine& l) {
+            return l.BundleName == bundleName;
+        });
         if (!listed)
             AddProblem(problems,
                        file.string() + ": the bundle '" + name + "' has no line in " + modulesFile.string());

@@ -1,7 +1,6 @@
 #include "platform/net/HttpRequest.h"
 
-#include <curl/curl.h>
-
+#include "platform/codec/PercentEncoding.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Transfer.h"
 
@@ -63,14 +62,10 @@ std::string HttpRequest::EncodeForm(const FormFields& fields) {
     for (const auto& [name, value] : fields) {
         if (!body.empty())
             body += '&';
-        // curl_easy_escape keeps exactly the RFC 3986 unreserved set and writes uppercase hex.
-        for (const std::string* part : {&name, &value}) {
-            char* escaped = curl_easy_escape(nullptr, part->data(), static_cast<int>(part->size()));
-            body += escaped ? escaped : "";
-            curl_free(escaped);
-            if (part == &name)
-                body += '=';
-        }
+        // The RFC 3986 unreserved set stays, everything else is "%XX" in uppercase hex.
+        body += codec::PercentEncoding::Encode(name);
+        body += '=';
+        body += codec::PercentEncoding::Encode(value);
     }
     return body;
 }
