@@ -23,6 +23,8 @@ class LintVideosTest : public ::testing::Test {
         fs::path media = fs::path(build ? build : ".") / "media";
         longClip = media / "counter_720p_10s.mp4";
         shortClip = media / "counter_2s.mp4";
+        ASSERT_TRUE(fs::exists(longClip) && fs::exists(shortClip))
+            << "the build's clips are missing in " << media;
         host = lesson.Dir().string() + "-host";
         videos = host / "videos" / "pumpbasics";
         fs::create_directories(videos);
@@ -37,8 +39,10 @@ class LintVideosTest : public ::testing::Test {
         ASSERT_TRUE(server->Start(error)) << error;
     }
     void TearDown() override {
-        server->Stop();
-        fs::remove_all(host);
+        if (server)
+            server->Stop();
+        std::error_code ec;
+        fs::remove_all(host, ec);
     }
 
     CommandResult Lint(const std::string& contentHost) {
