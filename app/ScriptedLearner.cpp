@@ -242,12 +242,12 @@ bool ScriptedLearner::Parse(const std::string& text, std::vector<Step>& steps, s
                    word == "press" || word == "hold" || word == "drag" || word == "release") {
             if (!ParseGesture(word, rest, step))
                 return bad(GestureUsage(word));
-        } else if (word == "click-image" || word == "drag-image") {
+        } else if (word == "click-image" || word == "wait-for-image" || word == "drag-image") {
             std::vector<std::string> words = Words(rest);
-            if (word == "click-image") {
+            if (word != "drag-image") {
                 if (words.size() != 1)
-                    return bad("click-image takes the file name of a picture");
-                step.kind = Step::Kind::ClickImage;
+                    return bad(word + " takes the file name of a picture");
+                step.kind = word == "click-image" ? Step::Kind::ClickImage : Step::Kind::WaitForImage;
             } else {
                 std::vector<float> n;
                 if (words.size() < 2 || words.size() > 3 || !Numbers(words, 2, n) || (!n.empty() && n[0] < 0))
@@ -315,11 +315,14 @@ std::optional<engine::Vec2> ScriptedLearner::FindTarget(const Step& step) const 
         case Kind::MoveXML:
             return ScreenOfXML(step.to);
         case Kind::ClickImage:
+        case Kind::WaitForImage:
         case Kind::DragImage: {
             engine::Object* picture = ScreenObjects::FindActive(
                 _world, [&](engine::Object& o) { return ShowsImage(o, step.text); });
             if (!picture)
                 return std::nullopt;
+            if (step.kind == Kind::WaitForImage)
+                return ScreenObjects::Middle(*picture);
             if (step.kind == Kind::DragImage && !ScreenObjects::FindActive(_world, [&](engine::Object& o) {
                     return o.Name() == step.target;
                 }))
@@ -478,7 +481,7 @@ bool ScriptedLearner::Advance() {
         return false;
     }
     _captureWaiting = false;
-    if (step.kind == Kind::WaitFor || step.kind == Kind::WaitForText)
+    if (step.kind == Kind::WaitFor || step.kind == Kind::WaitForText || step.kind == Kind::WaitForImage)
         return next();
     if (step.kind == Kind::PointColor) {
         _world.InputData().PointerMoved(*at);

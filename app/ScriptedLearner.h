@@ -54,6 +54,8 @@ namespace cueplay::app {
 //   click-image FILE      press and release at the middle of the active picture that shows the
 //                         bundle's image FILE (by file name): a picture the learner recognises,
 //                         wherever a shuffle put it; FILE|FILE2|...: the first of them on screen
+//   wait-for-image FILE   until an active picture that shows the bundle's image FILE is on screen
+//                         (a question whose pictures appear at its cue point has opened)
 //   drag-image FILE NAME [SECONDS]
 //                         press on the picture that shows FILE, carry it to the middle of the
 //                         active object NAME, let go there
@@ -86,6 +88,7 @@ class ScriptedLearner {
             Drag,
             DragXML,
             ClickImage,
+            WaitForImage,
             DragImage
         };
         Kind kind = Kind::Wait;

@@ -10,6 +10,7 @@
 #include "devserver/Seed.h"
 #include "platform/bundle/BundleWriter.h"
 #include "tests/lms/LmsFixture.h"
+#include "tests/support/BuildTree.h"
 
 extern char** environ;
 
@@ -20,9 +21,7 @@ namespace fs = std::filesystem;
 using cueplay::testing::TempDataFolders;
 
 std::string Executable() {
-    if (const char* dir = std::getenv("CUEPLAY_BUILD_DIR"))
-        return std::string(dir) + "/cueplay";
-    return (fs::read_symlink("/proc/self/exe").parent_path() / "cueplay").string();
+    return cueplay::testing::CueplayExecutable();
 }
 
 struct CommandResult {

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/BuildTree.h"
+
 namespace cueplay::testing {
 
 struct CommandResult {
@@ -24,8 +26,7 @@ inline std::string Quote(const std::string& s) {
 
 // Runs the built `cueplay` with arguments (already quoted where they need it).
 inline CommandResult RunCueplay(const std::string& args) {
-    const char* build = std::getenv("CUEPLAY_BUILD_DIR");
-    std::string exe = build ? std::string(build) + "/cueplay" : "./cueplay";
+    std::string exe = CueplayExecutable();
     CommandResult r;
     FILE* pipe = ::popen((Quote(exe) + " " + args + " 2>&1").c_str(), "r");
     if (!pipe)

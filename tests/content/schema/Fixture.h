@@ -14,13 +14,14 @@
 #include "content/schema/FolderContentSource.h"
 #include "content/schema/LessonLinter.h"
 
+#include "tests/support/BuildTree.h"
+
 namespace cueplay::testing {
 
 // The lesson fixture folder the build assembles (XML from tests/content/schema/fixtures/pump plus
 // drawn images).
 inline std::string LessonFixtureDir() {
-    const char* build = std::getenv("CUEPLAY_BUILD_DIR");
-    return std::string(build ? build : ".") + "/fixtures/pump";
+    return (cueplay::testing::BuildDir() / "fixtures" / "pump").string();
 }
 
 inline std::string ReadFixture(const std::string& name) {

@@ -19,12 +19,11 @@ namespace fs = std::filesystem;
 class LintVideosTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const char* build = std::getenv("CUEPLAY_BUILD_DIR");
-        fs::path media = fs::path(build ? build : ".") / "media";
+        fs::path media = BuildDir() / "media";
         longClip = media / "counter_720p_10s.mp4";
         shortClip = media / "counter_2s.mp4";
         ASSERT_TRUE(fs::exists(longClip) && fs::exists(shortClip))
-            << "the build's clips are missing in " << media;
+            << "the build's clips are missing in " << media << " (" << BuildDirOrigin() << ")";
         host = lesson.Dir().string() + "-host";
         videos = host / "videos" / "pumpbasics";
         fs::create_directories(videos);
