@@ -4,6 +4,7 @@
 #include <functional>
 #include <sstream>
 
+#include "app/ScreenObjects.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
@@ -39,11 +40,6 @@ bool ParseFloat(const std::string& text, float& out) {
     } catch (const std::exception&) {
         return false;
     }
-}
-
-engine::Vec2 Middle(const engine::Object& o) {
-    auto corners = ui::Canvas::ScreenCorners(o);
-    return {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
 }
 
 std::string FileNameOf(const std::string& path) {
@@ -176,32 +172,6 @@ bool ParseGesture(const std::string& word, const std::string& rest, ScriptedLear
     step.seconds = seconds(4, DEFAULT_DRAG_SECONDS);
     return step.seconds >= 0;
 }
-bool Contains(const engine::Object& outer, const engine::Object* inner) {
-    for (; inner; inner = inner->Parent())
-        if (inner == &outer)
-            return true;
-    return false;
-}
-
-// Whether a press at `p` reaches `o` as the learner's would: the topmost raycast target there is
-// `o`, inside it or what it lies in (not something drawn over it, such as an overlay), and the
-// button it belongs to, if any, takes presses now.
-bool Pressable(const engine::Object& o, engine::Vec2 p) {
-    ui::UISystem* system = ui::UISystem::Find();
-    if (!system)
-        return true;
-    ui::Graphic* hit = ui::EventSystem::Raycast(*system, p);
-    if (!hit)
-        return false;
-    engine::Object* h = hit->GetObject();
-    if (!Contains(o, h) && !Contains(*h, &o))
-        return false;
-    for (engine::Object* a = h; a; a = a->Parent())
-        if (auto* selectable = a->GetComponent<ui::Selectable>())
-            return selectable->IsInteractable();
-    return true;
-}
-
 // A drawn area smaller than this is noise in the picture, not a part one could click.
 constexpr int MIN_REGION_PIXELS = 20;
 
@@ -230,7 +200,7 @@ bool ScriptedLearner::Parse(const std::string& text, std::vector<Step>& steps, s
         Step step;
         step.line = lineNo;
         auto bad = [&](const std::string& why) {
-            error = "line " + std::to_string(lineNo) + ": " + why;
+            error = std::to_string(lineNo) + ": " + why;
             return false;
         };
         if (word == "wait") {
@@ -329,14 +299,15 @@ ScriptedLearner::~ScriptedLearner() {
 
 void ScriptedLearner::Fail(const std::string& why) {
     _failed = true;
-    _error = "script line " + std::to_string(_steps[_index].line) + ": " + why;
+    _error = _sourceName + ":" + std::to_string(_steps[_index].line) + ": " + why;
     engine::Log::Error("Scripted learner: " + _error);
     _index = _steps.size();
     _world.RequestQuit();
 }
 
 std::optional<engine::Vec2> ScriptedLearner::ScreenOfXML(engine::Vec2 xml) const {
-    engine::Object* content = _world.FindActive([](engine::Object& o) { return o.Name() == "Content"; });
+    engine::Object* content =
+        ScreenObjects::FindActive(_world, [](engine::Object& o) { return o.Name() == "Content"; });
     ui::Canvas* canvas = content ? ui::Canvas::Of(content) : nullptr;
     if (!canvas)
         return std::nullopt;
@@ -356,17 +327,18 @@ std::optional<engine::Vec2> ScriptedLearner::FindTarget(const Step& step) const 
         case Kind::ClickImage:
         case Kind::WaitForImage:
         case Kind::DragImage: {
-            engine::Object* picture =
-                _world.FindActive([&](engine::Object& o) { return ShowsImage(o, step.text); });
+            engine::Object* picture = ScreenObjects::FindActive(
+                _world, [&](engine::Object& o) { return ShowsImage(o, step.text); });
             if (!picture)
                 return std::nullopt;
             if (step.kind == Kind::WaitForImage)
-                return Middle(*picture);
-            if (step.kind == Kind::DragImage &&
-                !_world.FindActive([&](engine::Object& o) { return o.Name() == step.target; }))
+                return ScreenObjects::Middle(*picture);
+            if (step.kind == Kind::DragImage && !ScreenObjects::FindActive(_world, [&](engine::Object& o) {
+                    return o.Name() == step.target;
+                }))
                 return std::nullopt;
-            engine::Vec2 middle = Middle(*picture);
-            if (!Pressable(*picture, middle))
+            engine::Vec2 middle = ScreenObjects::Middle(*picture);
+            if (!ScreenObjects::Pressable(*picture, middle))
                 return std::nullopt;
             return middle;
         }
@@ -385,19 +357,20 @@ std::optional<engine::Vec2> ScriptedLearner::FindTarget(const Step& step) const 
             skip = std::stoi(name.substr(hash + 1));
             name.resize(hash);
         }
-        found = _world.FindActive([&](engine::Object& o) { return o.Name() == name && skip-- == 0; });
+        found = ScreenObjects::FindActive(_world,
+                                          [&](engine::Object& o) { return o.Name() == name && skip-- == 0; });
     } else {
-        found = _world.FindActive([&](engine::Object& o) {
+        found = ScreenObjects::FindActive(_world, [&](engine::Object& o) {
             auto* label = o.GetComponent<ui::Text>();
             return label && label->IsEnabled() && label->GetText().find(step.text) != std::string::npos;
         });
     }
     if (!found)
         return std::nullopt;
-    engine::Vec2 middle = Middle(*found);
+    engine::Vec2 middle = ScreenObjects::Middle(*found);
     const bool presses = step.kind == Kind::Click || step.kind == Kind::ClickText ||
                          step.kind == Kind::Press || step.kind == Kind::Hold || step.kind == Kind::Drag;
-    if (presses && !Pressable(*found, middle))
+    if (presses && !ScreenObjects::Pressable(*found, middle))
         return std::nullopt;
     return middle;
 }
@@ -593,9 +566,9 @@ void ScriptedLearner::BeginGesture(const Step& step, engine::Vec2 from) {
             // A drag: down on the item, a steady carry to the point, up there once it has arrived.
             std::optional<engine::Vec2> to = ScreenOfXML(step.to);
             if (step.kind == Kind::DragImage) {
-                engine::Object* onto =
-                    _world.FindActive([&](engine::Object& o) { return o.Name() == step.target; });
-                to = onto ? std::optional<engine::Vec2>(Middle(*onto)) : std::nullopt;
+                engine::Object* onto = ScreenObjects::FindActive(
+                    _world, [&](engine::Object& o) { return o.Name() == step.target; });
+                to = onto ? std::optional<engine::Vec2>(ScreenObjects::Middle(*onto)) : std::nullopt;
             }
             engine::Vec2 end = to.value_or(from);
             _gesture.push_back({Input::Press, 0, from});

@@ -111,7 +111,7 @@ class ScriptedLearner {
     // Whether a script has steps that look at drawn pixels (colour clicks, screenshots).
     static bool NeedsPixels(const std::vector<Step>& steps);
 
-    // The steps of `text`, or an error naming the line that is wrong.
+    // The steps of `text`, or an error that starts with the number of the line that is wrong and ": ".
     static bool Parse(const std::string& text, std::vector<Step>& steps, std::string& error);
 
     ScriptedLearner(engine::World& world, std::vector<Step> steps, float timeout = 60.0f);
@@ -126,6 +126,9 @@ class ScriptedLearner {
     // The renderer whose drawn frames colour clicks look at; none (or one that draws nothing)
     // fails them.
     void SetRenderer(render::Renderer* renderer) { _renderer = renderer; }
+
+    // The script's file, which failures name with the line of the step ("learner.txt:12: ...").
+    void SetSourceName(std::string name) { _sourceName = std::move(name); }
 
     bool Finished() const { return _index >= _steps.size(); }
     bool Failed() const { return _failed; }
@@ -167,6 +170,7 @@ class ScriptedLearner {
     engine::Vec2 _pointerAt{0, 0};
     bool _failed = false;
     std::string _error;
+    std::string _sourceName = "script";
     int _stageId = 0;
     std::function<void(const std::string&)> _takeScreenshot;
     // The gesture in flight: its events in time order, the next to feed, and when it began.
