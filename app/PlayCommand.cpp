@@ -7,11 +7,10 @@
 #include <thread>
 
 #include "app/Command.h"
+#include "app/ContentHostRun.h"
 #include "app/ScriptedLearner.h"
 #include "content/loading/ContentLoader.h"
 #include "content/loading/ModuleLoader.h"
-#include "core/AppFocusController.h"
-#include "core/ConfigFile.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/media/MediaBackend.h"
@@ -74,15 +73,6 @@ void PrintPlayHelp() {
         "  -h, --help      show this help\n");
 }
 
-bool ParseCount(const std::string& text, long& out) {
-    char* end = nullptr;
-    long value = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str() || *end != '\0' || value < 0)
-        return false;
-    out = value;
-    return true;
-}
-
 bool ParseSize(const std::string& text, int& w, int& h) {
     auto x = text.find('x');
     if (x == std::string::npos)
@@ -111,78 +101,6 @@ void BuildEntryScene(engine::World& world) {
     text->SetFontSize(48);
     text->SetAlignment(ui::Text::HorizontalAlignment::Center, ui::Text::VerticalAlignment::Middle);
 }
-
-// The content host as the content loader addresses it: an http(s) or file address ending in "/".
-bool ContentHostAddress(const std::string& where, std::string& url, std::string& error) {
-    for (const char* scheme : {"http://", "https://", "file://"}) {
-        if (where.rfind(scheme, 0) == 0) {
-            url = where.ends_with('/') ? where : where + "/";
-            return true;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::path folder = std::filesystem::absolute(where, ec).lexically_normal();
-    if (ec || !std::filesystem::is_directory(folder, ec)) {
-        error = "no content host folder at '" + where + "'";
-        return false;
-    }
-    if (!std::filesystem::is_directory(folder / "assetbundles", ec)) {
-        error = "'" + where + "' is not a content host: it has no assetbundles/ folder";
-        return false;
-    }
-    url = "file://" + folder.string();
-    if (!url.ends_with('/'))
-        url += "/";
-    return true;
-}
-
-// A private read-only data folder holding the configuration of a run from a content host: the
-// lines of --config (if given) followed by the content host's address. Removed at the end.
-class RunConfigFolder {
-  public:
-    bool Create(const std::string& baseConfig, const std::string& contentHostURL, std::string& error) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "cueplay-play-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) {
-            error = "cannot make a temporary folder for the configuration";
-            return false;
-        }
-        _folder = pattern;
-        std::string text;
-        if (!baseConfig.empty()) {
-            std::FILE* in = std::fopen(baseConfig.c_str(), "rb");
-            if (!in) {
-                error = "cannot read the configuration '" + baseConfig + "'";
-                return false;
-            }
-            char buffer[4096];
-            size_t n = 0;
-            while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-                text.append(buffer, n);
-            std::fclose(in);
-            if (!text.empty() && text.back() != '\n')
-                text += "\n";
-        }
-        text += "content-host-url: " + contentHostURL + "\n";
-        std::FILE* out = std::fopen((_folder / core::ConfigFile::FILE_NAME).c_str(), "wb");
-        if (!out || std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
-            if (out)
-                std::fclose(out);
-            error = "cannot write the configuration in " + _folder.string();
-            return false;
-        }
-        std::fclose(out);
-        return true;
-    }
-    ~RunConfigFolder() {
-        std::error_code ec;
-        if (!_folder.empty())
-            std::filesystem::remove_all(_folder, ec);
-    }
-    const std::filesystem::path& Folder() const { return _folder; }
-
-  private:
-    std::filesystem::path _folder;
-};
 
 }  // namespace
 
@@ -341,11 +259,11 @@ int RunPlay(const std::vector<std::string>& args) {
             return EXIT_USAGE;
         }
     }
-    RunConfigFolder runConfig;
+    ContentHostRun runConfig;
     if (!contentHost.empty()) {
         std::string url;
         std::string error;
-        if (!ContentHostAddress(contentHost, url, error) || !runConfig.Create(configFile, url, error)) {
+        if (!ContentHostRun::HostAddress(contentHost, url, error) || !runConfig.Create(configFile, url, error)) {
             std::fprintf(stderr, "cueplay play: %s\n", error.c_str());
             return EXIT_USAGE;
         }
@@ -415,19 +333,12 @@ int RunPlay(const std::vector<std::string>& args) {
     bool moduleStarted = false;
     std::string startFailure;
     if (!moduleName.empty()) {
-        // The services a module run needs, kept across its scenes; the module is started by the
-        // start screen from the content host's catalogue.
-        engine::Object* services = world.CreateObject("Services");
-        world.MarkPersistent(services);
-        services->AddComponent<core::ConfigFile>();
-        services->AddComponent<core::AppFocusController>();
-        services->AddComponent<loading::ContentLoader>();
-        auto* modules = services->AddComponent<loading::ModuleLoader>();
+        // The module is started by the start screen from the content host's catalogue.
+        auto* modules = ContentHostRun::AddModuleServices(world, moduleName, moduleType, moduleRegion);
         modules->OnModuleStarted.Subscribe([&](loading::ModuleLoader&, const loading::ModuleLoadArgs&) {
             moduleStarted = true;
             startFailure.clear();
         });
-        screens::StartScreenController::SetSuppliedModuleName(moduleName, moduleType, moduleRegion);
         // A learner at a window sees the reason with a retry button; a run nobody watches (no
         // window, or a scripted learner) cannot retry, so it ends there.
         bool watched = !headless && scriptFile.empty();

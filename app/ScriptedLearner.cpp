@@ -4,20 +4,15 @@
 #include <functional>
 #include <sstream>
 
+#include "app/ScreenProbe.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/render/PixelSearch.h"
 #include "platform/render/Renderer.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/EventSystem.h"
-#include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UISystem.h"
-#include "widgets/CoordsUtils.h"
 
 namespace cueplay::app {
 
@@ -39,30 +34,6 @@ bool ParseFloat(const std::string& text, float& out) {
     } catch (const std::exception&) {
         return false;
     }
-}
-
-engine::Vec2 Middle(const engine::Object& o) {
-    auto corners = ui::Canvas::ScreenCorners(o);
-    return {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
-}
-
-// Depth first over every loaded scene, active objects only; stops at the first `match`.
-engine::Object* FindActive(engine::World& world, const std::function<bool(engine::Object&)>& match) {
-    std::function<engine::Object*(engine::Object*)> walk = [&](engine::Object* o) -> engine::Object* {
-        if (!o->IsActiveInHierarchy())
-            return nullptr;
-        if (match(*o))
-            return o;
-        for (size_t i = 0; i < o->ChildCount(); ++i)
-            if (engine::Object* found = walk(o->GetChild(i)))
-                return found;
-        return nullptr;
-    };
-    for (engine::Scene* scene : world.LoadedScenes())
-        for (engine::Object* root : scene->Roots())
-            if (engine::Object* found = walk(root))
-                return found;
-    return nullptr;
 }
 
 std::string FileNameOf(const std::string& path) {
@@ -195,32 +166,6 @@ bool ParseGesture(const std::string& word, const std::string& rest, ScriptedLear
     step.seconds = seconds(4, DEFAULT_DRAG_SECONDS);
     return step.seconds >= 0;
 }
-bool Contains(const engine::Object& outer, const engine::Object* inner) {
-    for (; inner; inner = inner->Parent())
-        if (inner == &outer)
-            return true;
-    return false;
-}
-
-// Whether a press at `p` reaches `o` as the learner's would: the topmost raycast target there is
-// `o`, inside it or what it lies in (not something drawn over it, such as an overlay), and the
-// button it belongs to, if any, takes presses now.
-bool Pressable(const engine::Object& o, engine::Vec2 p) {
-    ui::UISystem* system = ui::UISystem::Find();
-    if (!system)
-        return true;
-    ui::Graphic* hit = ui::EventSystem::Raycast(*system, p);
-    if (!hit)
-        return false;
-    engine::Object* h = hit->GetObject();
-    if (!Contains(o, h) && !Contains(*h, &o))
-        return false;
-    for (engine::Object* a = h; a; a = a->Parent())
-        if (auto* selectable = a->GetComponent<ui::Selectable>())
-            return selectable->IsInteractable();
-    return true;
-}
-
 // A drawn area smaller than this is noise in the picture, not a part one could click.
 constexpr int MIN_REGION_PIXELS = 20;
 
@@ -345,11 +290,7 @@ void ScriptedLearner::Fail(const std::string& why) {
 }
 
 std::optional<engine::Vec2> ScriptedLearner::ScreenOfXML(engine::Vec2 xml) const {
-    engine::Object* content = FindActive(_world, [](engine::Object& o) { return o.Name() == "Content"; });
-    ui::Canvas* canvas = content ? ui::Canvas::Of(content) : nullptr;
-    if (!canvas)
-        return std::nullopt;
-    return canvas->CanvasToScreen(widgets::CoordsUtils::XMLToUICoords(xml));
+    return ScreenProbe::ScreenOfXML(_world, xml);
 }
 
 std::optional<engine::Vec2> ScriptedLearner::FindTarget(const Step& step) const {
@@ -365,14 +306,14 @@ std::optional<engine::Vec2> ScriptedLearner::FindTarget(const Step& step) const 
         case Kind::ClickImage:
         case Kind::DragImage: {
             engine::Object* picture =
-                FindActive(_world, [&](engine::Object& o) { return ShowsImage(o, step.text); });
+                ScreenProbe::FindActive(_world, [&](engine::Object& o) { return ShowsImage(o, step.text); });
             if (!picture)
                 return std::nullopt;
             if (step.kind == Kind::DragImage &&
-                !FindActive(_world, [&](engine::Object& o) { return o.Name() == step.target; }))
+                !ScreenProbe::FindActive(_world, [&](engine::Object& o) { return o.Name() == step.target; }))
                 return std::nullopt;
-            engine::Vec2 middle = Middle(*picture);
-            if (!Pressable(*picture, middle))
+            engine::Vec2 middle = ScreenProbe::Middle(*picture);
+            if (!ScreenProbe::Pressable(*picture, middle))
                 return std::nullopt;
             return middle;
         }
@@ -391,19 +332,19 @@ std::optional<engine::Vec2> ScriptedLearner::FindTarget(const Step& step) const 
             skip = std::stoi(name.substr(hash + 1));
             name.resize(hash);
         }
-        found = FindActive(_world, [&](engine::Object& o) { return o.Name() == name && skip-- == 0; });
+        found = ScreenProbe::FindActive(_world, [&](engine::Object& o) { return o.Name() == name && skip-- == 0; });
     } else {
-        found = FindActive(_world, [&](engine::Object& o) {
+        found = ScreenProbe::FindActive(_world, [&](engine::Object& o) {
             auto* label = o.GetComponent<ui::Text>();
             return label && label->IsEnabled() && label->GetText().find(step.text) != std::string::npos;
         });
     }
     if (!found)
         return std::nullopt;
-    engine::Vec2 middle = Middle(*found);
+    engine::Vec2 middle = ScreenProbe::Middle(*found);
     const bool presses = step.kind == Kind::Click || step.kind == Kind::ClickText ||
                          step.kind == Kind::Press || step.kind == Kind::Hold || step.kind == Kind::Drag;
-    if (presses && !Pressable(*found, middle))
+    if (presses && !ScreenProbe::Pressable(*found, middle))
         return std::nullopt;
     return middle;
 }
@@ -587,8 +528,8 @@ void ScriptedLearner::BeginGesture(const Step& step, engine::Vec2 from) {
             std::optional<engine::Vec2> to = ScreenOfXML(step.to);
             if (step.kind == Kind::DragImage) {
                 engine::Object* onto =
-                    FindActive(_world, [&](engine::Object& o) { return o.Name() == step.target; });
-                to = onto ? std::optional<engine::Vec2>(Middle(*onto)) : std::nullopt;
+                    ScreenProbe::FindActive(_world, [&](engine::Object& o) { return o.Name() == step.target; });
+                to = onto ? std::optional<engine::Vec2>(ScreenProbe::Middle(*onto)) : std::nullopt;
             }
             engine::Vec2 end = to.value_or(from);
             _gesture.push_back({Input::Press, 0, from});

@@ -24,7 +24,8 @@ class MediaPlayer : public FrameSource {
           _videoPath(other._videoPath),
           _volume(other._volume),
           _muted(other._muted),
-          _looping(other._looping) {}
+          _looping(other._looping),
+          _playbackRate(other._playbackRate) {}
 
     // Listeners receive the player, the event kind and, for Error, why.
     engine::Event<MediaPlayer&, MediaEventKind, MediaErrorCode> OnEvent;
@@ -72,11 +73,22 @@ class MediaPlayer : public FrameSource {
         ApplyLooping();
     }
     bool IsLooping() const { return _looping; }
+    // How fast the video plays: 1 is its own speed, 2 twice as fast (the time reported runs that
+    // much faster too). Values outside 0.25 to 16 are clamped. Carries over like looping.
+    void SetPlaybackRate(double rate) {
+        _playbackRate = rate < MIN_PLAYBACK_RATE ? MIN_PLAYBACK_RATE
+                                                 : (rate > MAX_PLAYBACK_RATE ? MAX_PLAYBACK_RATE : rate);
+        ApplyPlaybackRate();
+    }
+    double PlaybackRate() const { return _playbackRate; }
+    static constexpr double MIN_PLAYBACK_RATE = 0.25;
+    static constexpr double MAX_PLAYBACK_RATE = 16.0;
 
   protected:
     virtual void DoOpen(const std::string& location, bool autoPlay) = 0;
     virtual void ApplyAudio() {}
     virtual void ApplyLooping() {}
+    virtual void ApplyPlaybackRate() {}
     void Raise(MediaEventKind kind, MediaErrorCode code = MediaErrorCode::None) {
         OnEvent.Invoke(*this, kind, code);
     }
@@ -86,6 +98,7 @@ class MediaPlayer : public FrameSource {
     float _volume = 1.0f;
     bool _muted = false;
     bool _looping = false;
+    double _playbackRate = 1.0;
 };
 
 }  // namespace cueplay::media

@@ -60,6 +60,8 @@ class MpvCore {
     void SetLooping(bool looping);
     void SetVolume(double percent);
     void SetMuted(bool muted);
+    // 1 plays at the video's own speed; the time reported follows the faster (or slower) clock.
+    void SetSpeed(double rate);
 
     // Drains mpv's pending events and renders a new frame if there is one.
     std::vector<Notice> Poll();

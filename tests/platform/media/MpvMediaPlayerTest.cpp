@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -159,6 +160,24 @@ TEST_F(MpvMediaPlayerTest, LoopingCanBeSwitchedOffWhilePlaying) {
     ASSERT_TRUE(SeekAndWait(1700));
     ASSERT_TRUE(PumpUntil(tw, [&] { return events.Has(MediaEventKind::FinishedPlaying); }));
     EXPECT_TRUE(player->IsFinished());
+}
+
+TEST_F(MpvMediaPlayerTest, APlaybackRateSetBeforeOpeningMakesTheVideoRunThatMuchFaster) {
+    player->SetPlaybackRate(4.0);
+    EXPECT_DOUBLE_EQ(player->PlaybackRate(), 4.0);
+    OpenReady(true);
+    ASSERT_TRUE(PumpUntil(tw, [&] { return player->CurrentTimeMs() > 100; }));
+    // Compared with the wall clock over the rest of the clip: at four times, well over twice as
+    // fast even on a busy machine; at its own speed it would be once.
+    const double videoFrom = player->CurrentTimeMs();
+    const auto wallFrom = std::chrono::steady_clock::now();
+    ASSERT_TRUE(PumpUntil(tw, [&] { return player->IsFinished(); })) << events.Describe();
+    const double wallMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallFrom).count();
+    EXPECT_GT((player->CurrentTimeMs() - videoFrom) / wallMs, 2.0);
+
+    player->SetPlaybackRate(100.0);
+    EXPECT_DOUBLE_EQ(player->PlaybackRate(), MediaPlayer::MAX_PLAYBACK_RATE);
 }
 
 struct BadLocation {
