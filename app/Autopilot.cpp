@@ -295,19 +295,18 @@ engine::Routine Autopilot::StartRun(const char* button, bool& started) {
     };
     // As a learner does: waits for the button, looks a moment, presses it, and presses it again
     // if nothing came of it.
+    auto pressPoint = [&]() -> std::optional<engine::Vec2> {
+        engine::Object* o = ScreenProbe::FindActive(GetWorld(), [&](engine::Object& x) { return x.Name() == button; });
+        return o ? ScreenProbe::PressPoint(*o) : std::nullopt;
+    };
     for (int tries = 0; tries < 3 && !started; ++tries) {
-        std::optional<engine::Vec2> at;
-        co_await WaitReal(
-            [&] {
-                engine::Object* o =
-                    ScreenProbe::FindActive(GetWorld(), [&](engine::Object& x) { return x.Name() == button; });
-                at = o ? ScreenProbe::PressPoint(*o) : std::nullopt;
-                return at.has_value();
-            },
-            SCREEN_PATIENCE);
-        if (!at)
-            break;
+        co_await WaitReal([&] { return pressPoint().has_value(); }, SCREEN_PATIENCE);
+        // The screen settles (its layout moves the buttons) before the press, which goes where
+        // the button is then.
         co_await engine::WaitSecondsRealtime{0.5};
+        std::optional<engine::Vec2> at = pressPoint();
+        if (!at)
+            continue;
         co_await _hand->Click(*at);
         co_await WaitReal(runStarted, SCREEN_PATIENCE / 6);
         started = runStarted();

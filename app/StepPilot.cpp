@@ -282,6 +282,10 @@ engine::Routine StepPilot::AnswerWrong(int q, VerifyReport::Question& out, bool&
                        interactive->CorrectAttempts() != right || interactive->IsCompleted();
             },
             SETTLE_SECONDS / 5, judged);
+        // The controller reads the attempt in its own update, which may come before the
+        // activity's in a frame: it has seen the attempt a frame later.
+        co_await engine::NextFrame{};
+        co_await engine::NextFrame{};
         ++out.WrongGiven;
         TakeTrouble();
         if (interactive->IncorrectAttempts() > wrong) {
@@ -333,6 +337,8 @@ engine::Routine StepPilot::Train() {
     }
     const int questions = _answerer->Questions();
     run.Questions.assign(static_cast<size_t>(questions), {});
+    for (int q = 0; q < questions; ++q)
+        run.Questions[static_cast<size_t>(q)].Index = q;
     std::vector<bool> wrongTried(static_cast<size_t>(questions), false);
     // One pass more than there are questions: each pass fails at most one question for good.
     for (int pass = 0; pass <= questions && !_aborted; ++pass) {
@@ -394,6 +400,8 @@ engine::Routine StepPilot::Test() {
     run.Passes = 1;
     const int questions = _answerer->Questions();
     run.Questions.assign(static_cast<size_t>(questions), {});
+    for (int q = 0; q < questions; ++q)
+        run.Questions[static_cast<size_t>(q)].Index = q;
     bool all = true;
     for (int q = 0; q < questions && !_aborted; ++q) {
         VerifyReport::Question& out = run.Questions[static_cast<size_t>(q)];

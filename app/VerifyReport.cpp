@@ -123,6 +123,10 @@ std::string VerifyReport::StepLine(const Step& step, const Run& run, bool test) 
     }
     for (const Question& q : run.Questions) {
         std::string prefix = run.Questions.size() > 1 ? "q" + std::to_string(q.Index) + ": " : "";
+        if (!q.Opened && !q.CuePoint) {
+            add(prefix + "not reached");
+            continue;
+        }
         if (q.CuePoint)
             add(prefix + CueText(*q.CuePoint));
         else
