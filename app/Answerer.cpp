@@ -114,8 +114,9 @@ Answerer::Finding Answerer::UnofferedAnswer(const std::string& answer, int quest
     auto line = _source.AnswerLines.find(answer);
     return {_source.IndexFile.empty() ? _source.File : _source.IndexFile,
             line != _source.AnswerLines.end() ? line->second : _source.AnswerListLine,
-            "question " + std::to_string(question) + " has no right answer a learner can give: the right answer '" +
-                answer + "' is offered by no option"};
+            "question " + std::to_string(question) +
+                " has no right answer a learner can give: the right answer '" + answer +
+                "' is offered by no option"};
 }
 
 bool Answerer::IsNamed(const std::vector<std::string>& names, const std::string& name) {
@@ -130,11 +131,11 @@ engine::Routine Answerer::ClickObject(engine::Object* object, std::string what) 
         co_await engine::NextFrame{};
     if (!target || !at) {
         std::string cover = target ? ScreenProbe::CoverAt(ScreenProbe::Middle(*target)) : std::string();
-        NoteTrouble(_source.Line, what + " cannot be pressed" +
-                                  (!target ? ": it is gone"
-                                   : cover.empty() || cover == target->Name()
-                                       ? ""
-                                       : ": " + cover + " lies over it"));
+        NoteTrouble(_source.Line,
+                    what + " cannot be pressed" +
+                        (!target                                    ? ": it is gone"
+                         : cover.empty() || cover == target->Name() ? ""
+                                                                    : ": " + cover + " lies over it"));
         co_return;
     }
     co_await _hand.Click(*at);
@@ -153,8 +154,9 @@ engine::Routine Answerer::PassVibrateGate(activities::PaCActivity& activity) {
         co_return;
     RegionPoints::Result place = RegionPoints::Find(activity, _world, vibrate->color);
     if (!place.Screen) {
-        NoteTrouble(activity.GetSchema().SourceLine, "the vibrate gate cannot be passed: its colour '" + vibrate->color +
-                                                         "' is nowhere a learner can click, " + place.WhyNone());
+        NoteTrouble(activity.GetSchema().SourceLine,
+                    "the vibrate gate cannot be passed: its colour '" + vibrate->color +
+                        "' is nowhere a learner can click, " + place.WhyNone());
         co_return;
     }
     co_await _hand.Click(*place.Screen);

@@ -107,10 +107,12 @@ engine::Routine Autopilot::Prepare(bool& ready) {
     Say("cueplay verify: module '" + _options.BundleName + "' from " + _options.ContentHost);
     co_await WaitReal([this] { return _moduleStarted || !_startFailure.empty(); }, START_PATIENCE);
     if (!_moduleStarted) {
-        std::string reason = _startFailure.empty() ? "the module was not built within " +
-                                                         std::to_string(static_cast<int>(START_PATIENCE)) + " s"
-                                                   : _startFailure;
-        _report.Failures.push_back({StepSources::LESSON_ASSET, 0, "the module could not be started: " + reason});
+        std::string reason =
+            _startFailure.empty()
+                ? "the module was not built within " + std::to_string(static_cast<int>(START_PATIENCE)) + " s"
+                : _startFailure;
+        _report.Failures.push_back(
+            {StepSources::LESSON_ASSET, 0, "the module could not be started: " + reason});
         co_return;
     }
     const auto& module = core::AppController::Instance().GetModule();
@@ -129,7 +131,8 @@ void Autopilot::Lint() {
         storage::DataFolders::Writable(loading::ContentLoader::BundleRelativePath(_options.BundleName));
     std::unique_ptr<XMLSchema::BundleContentSource> source = XMLSchema::BundleContentSource::Open(bundle);
     if (!source) {
-        _report.Failures.push_back({bundle.filename().string(), 0, "the downloaded bundle cannot be opened to lint"});
+        _report.Failures.push_back(
+            {bundle.filename().string(), 0, "the downloaded bundle cannot be opened to lint"});
         return;
     }
     XMLSchema::LessonLinter linter(*source, _options.ModuleType, _options.ModuleRegion);
@@ -155,15 +158,17 @@ void Autopilot::Lint() {
         (isError ? _report.LintErrors : _report.LintWarnings)++;
         _lintProblems.push_back({stepOf(p), isError, {p.Asset, p.Line, "lint: " + p.Message}});
     }
-    Say("Lint: " + std::to_string(_report.DocumentsRead) + " documents read, " + std::to_string(_report.LintErrors) +
-        " errors, " + std::to_string(_report.LintWarnings) + " warnings");
+    Say("Lint: " + std::to_string(_report.DocumentsRead) + " documents read, " +
+        std::to_string(_report.LintErrors) + " errors, " + std::to_string(_report.LintWarnings) +
+        " warnings");
 }
 
 void Autopilot::DescribeSteps() {
     const auto& module = core::AppController::Instance().GetModule();
     if (_sources.size() != module->Activities.size()) {
         _report.Failures.push_back({StepSources::LESSON_ASSET, 0,
-                                    "the lesson names " + std::to_string(_sources.size()) + " steps but the player built " +
+                                    "the lesson names " + std::to_string(_sources.size()) +
+                                        " steps but the player built " +
                                         std::to_string(module->Activities.size())});
         return;
     }
@@ -225,14 +230,14 @@ engine::Routine Autopilot::ProbeVideos() {
         co_await probe(video);
         if (!video.Plays)
             _report.Failures.push_back({StepSources::LESSON_ASSET, 0,
-                                        "the instructions video '" + video.Path + "' does not play: " + video.Error +
-                                            " (" + video.URL + ")"});
+                                        "the instructions video '" + video.Path +
+                                            "' does not play: " + video.Error + " (" + video.URL + ")"});
         _report.ModuleVideos.push_back(std::move(video));
     }
     int plays = 0;
     for (VerifyReport::Step& step : _report.Steps) {
-        const XMLSchema::NodeBase* schema =
-            Answerer::SchemaOf(*core::AppController::Instance().GetModule()->Activities[static_cast<size_t>(step.Index)]);
+        const XMLSchema::NodeBase* schema = Answerer::SchemaOf(
+            *core::AppController::Instance().GetModule()->Activities[static_cast<size_t>(step.Index)]);
         for (size_t k = 0; k < step.Videos.size(); ++k) {
             VerifyReport::Video& video = step.Videos[k];
             co_await probe(video);
@@ -240,14 +245,16 @@ engine::Routine Autopilot::ProbeVideos() {
                 ++plays;
                 continue;
             }
-            int line = schema && k < schema->Videos.size() ? schema->Videos[k].SourceLine
-                                                            : _sources[static_cast<size_t>(step.Index)].NodeLine;
+            int line = schema && k < schema->Videos.size()
+                           ? schema->Videos[k].SourceLine
+                           : _sources[static_cast<size_t>(step.Index)].NodeLine;
             step.Failures.push_back(
-                {step.File, line, "video '" + video.Path + "' does not play: " + video.Error + " (" + video.URL + ")"});
+                {step.File, line,
+                 "video '" + video.Path + "' does not play: " + video.Error + " (" + video.URL + ")"});
         }
     }
-    Say("Videos: " + std::to_string(probed.size()) + " looked at, " + VerifyReport::Seconds2(_report.VideoSeconds()) +
-        " s in all");
+    Say("Videos: " + std::to_string(probed.size()) + " looked at, " +
+        VerifyReport::Seconds2(_report.VideoSeconds()) + " s in all");
 }
 
 void Autopilot::CheckCuesAgainstVideos() {
@@ -255,7 +262,8 @@ void Autopilot::CheckCuesAgainstVideos() {
     for (VerifyReport::Step& step : _report.Steps) {
         if (step.Videos.size() != 1 || !step.Videos.front().Plays)
             continue;
-        const XMLSchema::NodeBase* schema = Answerer::SchemaOf(*module->Activities[static_cast<size_t>(step.Index)]);
+        const XMLSchema::NodeBase* schema =
+            Answerer::SchemaOf(*module->Activities[static_cast<size_t>(step.Index)]);
         if (!schema)
             continue;
         const double length = step.Videos.front().Seconds;
@@ -264,8 +272,9 @@ void Autopilot::CheckCuesAgainstVideos() {
                 continue;
             step.Failures.push_back({step.File, cue.SourceLine,
                                      "cue point '" + cue.Name + "' at " + VerifyReport::Seconds2(cue.Time) +
-                                         " s lies beyond the end of its video '" + step.Videos.front().Path + "' (" +
-                                         VerifyReport::Seconds2(length) + " s): the video never stops there"});
+                                         " s lies beyond the end of its video '" + step.Videos.front().Path +
+                                         "' (" + VerifyReport::Seconds2(length) +
+                                         " s): the video never stops there"});
         }
     }
 }
@@ -296,7 +305,8 @@ engine::Routine Autopilot::StartRun(const char* button, bool& started) {
     // As a learner does: waits for the button, looks a moment, presses it, and presses it again
     // if nothing came of it.
     auto pressPoint = [&]() -> std::optional<engine::Vec2> {
-        engine::Object* o = ScreenProbe::FindActive(GetWorld(), [&](engine::Object& x) { return x.Name() == button; });
+        engine::Object* o =
+            ScreenProbe::FindActive(GetWorld(), [&](engine::Object& x) { return x.Name() == button; });
         return o ? ScreenProbe::PressPoint(*o) : std::nullopt;
     };
     for (int tries = 0; tries < 3 && !started; ++tries) {
@@ -312,8 +322,8 @@ engine::Routine Autopilot::StartRun(const char* button, bool& started) {
         started = runStarted();
     }
     if (!started)
-        _report.Failures.push_back(
-            {StepSources::LESSON_ASSET, 0, std::string("the start screen's ") + button + " did not start its run"});
+        _report.Failures.push_back({StepSources::LESSON_ASSET, 0,
+                                    std::string("the start screen's ") + button + " did not start its run"});
 }
 
 engine::Routine Autopilot::Run(bool test) {
@@ -330,8 +340,9 @@ engine::Routine Autopilot::Run(bool test) {
             SCREEN_PATIENCE);
         playback::InteractiveController* controller = Controller();
         if (!controller || controller->ActivityIndex() != i || controller->CurrentActivity() != activity) {
-            step.Failures.push_back({step.File, step.Line, std::string("the ") + (test ? "test" : "training") +
-                                                               " run never came to this step"});
+            step.Failures.push_back(
+                {step.File, step.Line,
+                 std::string("the ") + (test ? "test" : "training") + " run never came to this step"});
             continue;
         }
         Watch(*controller);
@@ -339,7 +350,8 @@ engine::Routine Autopilot::Run(bool test) {
         // Everything runs faster by the step's rate: its video, and the game clock with the
         // pauses, toasts and holds timed by it.
         engine::Time::SetTimeScale(static_cast<float>(step.Rate));
-        if (playback::ActivityUI* ui = playback::ActivityUI::Instance(); ui && ui->VideoPlayer() && ui->VideoPlayer()->Player())
+        if (playback::ActivityUI* ui = playback::ActivityUI::Instance();
+            ui && ui->VideoPlayer() && ui->VideoPlayer()->Player())
             ui->VideoPlayer()->Player()->SetPlaybackRate(step.Rate);
         bool videosPlay = true;
         double seconds = 0;
@@ -348,8 +360,8 @@ engine::Routine Autopilot::Run(bool test) {
             seconds = std::max(seconds, v.Seconds);
         }
         _currentStep = i;
-        StepPilot pilot({GetWorld(), *_hand, *controller, i, _sources[static_cast<size_t>(i)], step, _cuesSeen,
-                         videosPlay, seconds / step.Rate});
+        StepPilot pilot({GetWorld(), *_hand, *controller, i, _sources[static_cast<size_t>(i)], step,
+                         _cuesSeen, videosPlay, seconds / step.Rate});
         // Two statements: GCC 12 destroys a routine chosen by ?: twice once awaited.
         if (test)
             co_await pilot.Test();
@@ -361,14 +373,15 @@ engine::Routine Autopilot::Run(bool test) {
     }
     engine::Time::SetTimeScale(1.0f);
     const core::AppState end = test ? core::AppState::ScoreScreen : core::AppState::ModuleScreen;
-    co_await WaitReal([end] { return core::AppController::Instance().GetAppState() == end; }, SCREEN_PATIENCE);
+    co_await WaitReal([end] { return core::AppController::Instance().GetAppState() == end; },
+                      SCREEN_PATIENCE);
 }
 
 void Autopilot::Finish() {
     engine::Time::SetTimeScale(1.0f);
-    if (scoring::SuspendData* data = scoring::SuspendData::Instance(); data && data->LastAttempt &&
-                                                                       core::AppController::Instance().GetAppState() ==
-                                                                           core::AppState::ScoreScreen) {
+    if (scoring::SuspendData* data = scoring::SuspendData::Instance();
+        data && data->LastAttempt &&
+        core::AppController::Instance().GetAppState() == core::AppState::ScoreScreen) {
         scoring::AttemptData& attempt = *data->LastAttempt;
         _report.TestFinished = true;
         _report.TestScore = attempt.GetScore();
@@ -380,7 +393,8 @@ void Autopilot::Finish() {
                                         "the test run scored " + std::to_string(_report.TestScore) +
                                             " although every answer was right"});
     } else if (_report.Failures.empty()) {
-        _report.Failures.push_back({StepSources::LESSON_ASSET, 0, "the test run did not reach the score screen"});
+        _report.Failures.push_back(
+            {StepSources::LESSON_ASSET, 0, "the test run did not reach the score screen"});
     }
     _report.Seconds = Now() - _startedAt;
     _done = true;

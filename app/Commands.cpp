@@ -19,8 +19,7 @@ const std::vector<Command>& Commands() {
         {"pack", "build a content bundle from a folder", &RunPack},
         {"catalog", "write the content host's bundle catalogue for a folder of bundles", &RunCatalog},
         {"lint", "check a module's lesson and step documents as the player reads them", &RunLint},
-        {"verify", "prove every question of a module can be answered: play it through with an autopilot",
-         &RunVerify},
+        {"verify", "prove a module can be completed: an autopilot answers every question", &RunVerify},
         {"serve", "run a local Moodle stand-in and content host for development", &RunServe},
         {"lms", "check that a Moodle site is set up for the player (lms check --user NAME)", &RunLms},
     };

@@ -51,7 +51,8 @@ std::optional<engine::Vec2> DragAnswerer::StartOf(int i) const {
 
 bool DragAnswerer::FarEnough(int i, engine::Vec2 xml) const {
     std::optional<engine::Vec2> start = StartOf(i);
-    return start && std::hypot(xml.x - start->x, xml.y - start->y) >= activities::DaDActivity::MIN_DRAG_DISTANCE + 1;
+    return start &&
+           std::hypot(xml.x - start->x, xml.y - start->y) >= activities::DaDActivity::MIN_DRAG_DISTANCE + 1;
 }
 
 engine::Routine DragAnswerer::Carry(int i, engine::Vec2 xml) {
@@ -76,8 +77,9 @@ engine::Routine DragAnswerer::Carry(int i, engine::Vec2 xml) {
         engine::Vec2 to = CoordsUtils::XMLToUICoords(xml);
         engine::Vec2 pointerUI{static_cast<float>(grabbed.x) + to.x - now.x,
                                static_cast<float>(grabbed.y) + to.y - now.y};
-        engine::Vec2 pointerXML{std::floor(pointerUI.x) + 0.5f,
-                                std::floor(static_cast<float>(CoordsUtils::CONTENT_HEIGHT) - pointerUI.y) + 0.5f};
+        engine::Vec2 pointerXML{
+            std::floor(pointerUI.x) + 0.5f,
+            std::floor(static_cast<float>(CoordsUtils::CONTENT_HEIGHT) - pointerUI.y) + 0.5f};
         end = ScreenProbe::ScreenOfXML(_world, pointerXML);
     }
     if (!end)
@@ -125,19 +127,21 @@ bool DragAnswerer::PreparePlacing(Finding& why) {
             return false;
         }
         if (!FarEnough(i, *at.XML)) {
-            why = At(item.SourceLine, "item " + std::to_string(i) + "'s place " + Point(*at.XML) +
-                                          " lies within " +
-                                          std::to_string(static_cast<int>(activities::DaDActivity::MIN_DRAG_DISTANCE)) +
-                                          " units of where the item starts: a drop there counts as a tap");
+            why = At(item.SourceLine,
+                     "item " + std::to_string(i) + "'s place " + Point(*at.XML) + " lies within " +
+                         std::to_string(static_cast<int>(activities::DaDActivity::MIN_DRAG_DISTANCE)) +
+                         " units of where the item starts: a drop there counts as a tap");
             return false;
         }
         _right.push_back({i, *at.XML});
-        _rightText += (_rightText.empty() ? "" : ", ") + ("item " + std::to_string(i) + " to " + Point(*at.XML));
+        _rightText +=
+            (_rightText.empty() ? "" : ", ") + ("item " + std::to_string(i) + " to " + Point(*at.XML));
     }
     if (static_cast<int>(_right.size()) < _place->TotalCorrect()) {
-        why = At(schema.ColorMap.SourceLine,
-                 "the colour map has " + std::to_string(_place->TotalCorrect()) + " coloured areas to fill but only " +
-                     std::to_string(_right.size()) + " items can be placed on them: the step never completes");
+        why = At(schema.ColorMap.SourceLine, "the colour map has " + std::to_string(_place->TotalCorrect()) +
+                                                 " coloured areas to fill but only " +
+                                                 std::to_string(_right.size()) +
+                                                 " items can be placed on them: the step never completes");
         return false;
     }
     return true;
@@ -154,8 +158,9 @@ bool DragAnswerer::PrepareCollecting(Finding& why) {
     const int needed = areas.front().NumCorrect;
     const int items = static_cast<int>(schema.HitAreas.size());
     if (needed < 0 || needed > items) {
-        why = At(areas.front().SourceLine, "NumCorrect " + std::to_string(needed) + " cannot be collected from the " +
-                                               std::to_string(items) + " items of the step");
+        why = At(areas.front().SourceLine, "NumCorrect " + std::to_string(needed) +
+                                               " cannot be collected from the " + std::to_string(items) +
+                                               " items of the step");
         return false;
     }
     RegionPoints::Result zone = RegionPoints::Find(_activity, _world, areas.front().Color);
@@ -211,7 +216,8 @@ bool DragAnswerer::PrepareWrong(int, std::string& none) {
     };
     for (size_t k = 0; k < areas.size() && k < schema.HitAreas.size(); ++k) {
         const std::string& color = areas[k].Color;
-        if (XMLSchema::XMLUtils::IsBlank(color) || activities::InteractiveActivity::CompareHexColors(color, own))
+        if (XMLSchema::XMLUtils::IsBlank(color) ||
+            activities::InteractiveActivity::CompareHexColors(color, own))
             continue;
         RegionPoints::Result at = RegionPoints::Find(
             _activity, _world, color, engine::Vec2{schema.HitAreas[k].TargetX, schema.HitAreas[k].TargetY});
@@ -254,8 +260,8 @@ engine::Routine DragAnswerer::Collect(int count) {
         size_t before = selected.size();
         co_await Carry(i, *zone.XML);
         if (_collect->SelectedInds().size() <= before)
-            NoteTrouble(areas.front().SourceLine, "item " + std::to_string(i) + " carried to " + Point(*zone.XML) +
-                                                      " was not collected");
+            NoteTrouble(areas.front().SourceLine, "item " + std::to_string(i) + " carried to " +
+                                                      Point(*zone.XML) + " was not collected");
     }
     co_await ClickSubmit();
 }
@@ -270,9 +276,9 @@ engine::Routine DragAnswerer::GiveRight(int) {
         size_t before = _place->CompletedInds().size();
         co_await Carry(drop.Item, drop.XML);
         if (_place->CompletedInds().size() <= before && !_place->IsCompleted())
-            NoteTrouble(_place->GetSchema().HitAreas[static_cast<size_t>(drop.Item)].SourceLine,
-                        "item " + std::to_string(drop.Item) + " carried to " + Point(drop.XML) +
-                            " was not placed");
+            NoteTrouble(
+                _place->GetSchema().HitAreas[static_cast<size_t>(drop.Item)].SourceLine,
+                "item " + std::to_string(drop.Item) + " carried to " + Point(drop.XML) + " was not placed");
     }
 }
 

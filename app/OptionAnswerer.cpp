@@ -40,10 +40,11 @@ engine::Object* OptionAnswerer::OptionObject(int i) const {
 }
 
 std::string OptionAnswerer::Describe(int q, int i) const {
-    const auto& option = _activity.GetSchema().ChoicesList[static_cast<size_t>(q)].Options[static_cast<size_t>(i)];
+    const auto& option =
+        _activity.GetSchema().ChoicesList[static_cast<size_t>(q)].Options[static_cast<size_t>(i)];
     std::string what = _clips ? "clip " + std::to_string(i + 1) : "option";
     std::string text = XMLSchema::XMLUtils::IsBlank(option.TextContent) ? std::string()
-                                                                         : " (\"" + option.TextContent + "\")";
+                                                                        : " (\"" + option.TextContent + "\")";
     return what + " '" + option.name + "'" + text;
 }
 

@@ -59,8 +59,8 @@ bool OrderAnswerer::PrepareWrong(int, std::string& none) {
         none = "only the next step is on offer";
         return false;
     }
-    _wrongText = "step " + std::to_string(_wrong) + " onto the target while step " + std::to_string(next) +
-                 " is next";
+    _wrongText =
+        "step " + std::to_string(_wrong) + " onto the target while step " + std::to_string(next) + " is next";
     return true;
 }
 
@@ -70,8 +70,9 @@ engine::Routine OrderAnswerer::DragStep(int stepInd) {
         if (option && option->StepInd == stepInd && option->Button)
             button = option->Button->GetObject();
     const auto& steps = _activity.GetSchema().Steps;
-    int line = stepInd >= 0 && static_cast<size_t>(stepInd) < steps.size() ? steps[static_cast<size_t>(stepInd)].SourceLine
-                                                                          : _activity.GetSchema().SourceLine;
+    int line = stepInd >= 0 && static_cast<size_t>(stepInd) < steps.size()
+                   ? steps[static_cast<size_t>(stepInd)].SourceLine
+                   : _activity.GetSchema().SourceLine;
     std::optional<engine::Vec2> from = button ? ScreenProbe::PressPoint(*button) : std::nullopt;
     std::string why;
     std::optional<engine::Vec2> to = TargetPoint(why);

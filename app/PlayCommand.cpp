@@ -263,7 +263,8 @@ int RunPlay(const std::vector<std::string>& args) {
     if (!contentHost.empty()) {
         std::string url;
         std::string error;
-        if (!ContentHostRun::HostAddress(contentHost, url, error) || !runConfig.Create(configFile, url, error)) {
+        if (!ContentHostRun::HostAddress(contentHost, url, error) ||
+            !runConfig.Create(configFile, url, error)) {
             std::fprintf(stderr, "cueplay play: %s\n", error.c_str());
             return EXIT_USAGE;
         }

@@ -11,7 +11,8 @@ constexpr double LOOP_MARGIN = 0.1;
 
 }  // namespace
 
-double PlaybackPace::SafeRate(const std::vector<activities::CuePoint>& cues, double frameSeconds, double maxRate) {
+double PlaybackPace::SafeRate(const std::vector<activities::CuePoint>& cues, double frameSeconds,
+                              double maxRate) {
     if (frameSeconds <= 0)
         return 1.0;
     double rate = std::min(maxRate, MAX_ADVANCE / frameSeconds);

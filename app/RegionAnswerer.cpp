@@ -125,7 +125,8 @@ VerifyReport::Reveal RegionAnswerer::CheckReveal(int q, std::string& note) const
         }
     }
     if (!any) {
-        note = "no right region of question " + std::to_string(q) + " has an answer picture (its HiddenImage) to show";
+        note = "no right region of question " + std::to_string(q) +
+               " has an answer picture (its HiddenImage) to show";
         return VerifyReport::Reveal::Missing;
     }
     return VerifyReport::Reveal::Shown;

@@ -87,13 +87,13 @@ std::vector<float> RegionPoints::Depths(const std::vector<engine::Vec2Int>& cell
     for (int y = 1; y < h - 1; ++y)
         for (int x = 1; x < w - 1; ++x)
             if (at(x, y) > 0)
-                at(x, y) = std::min({at(x, y), at(x - 1, y) + 1, at(x, y - 1) + 1, at(x - 1, y - 1) + DIAGONAL,
-                                     at(x + 1, y - 1) + DIAGONAL});
+                at(x, y) = std::min({at(x, y), at(x - 1, y) + 1, at(x, y - 1) + 1,
+                                     at(x - 1, y - 1) + DIAGONAL, at(x + 1, y - 1) + DIAGONAL});
     for (int y = h - 2; y >= 1; --y)
         for (int x = w - 2; x >= 1; --x)
             if (at(x, y) > 0)
-                at(x, y) = std::min({at(x, y), at(x + 1, y) + 1, at(x, y + 1) + 1, at(x + 1, y + 1) + DIAGONAL,
-                                     at(x - 1, y + 1) + DIAGONAL});
+                at(x, y) = std::min({at(x, y), at(x + 1, y) + 1, at(x, y + 1) + 1,
+                                     at(x + 1, y + 1) + DIAGONAL, at(x - 1, y + 1) + DIAGONAL});
     for (size_t i = 0; i < cells.size(); ++i)
         depths[i] = at(cells[i].x - minX + 1, cells[i].y - minY + 1);
     return depths;
@@ -114,7 +114,8 @@ std::optional<engine::Vec2Int> RegionPoints::Deepest(const std::vector<engine::V
     float bestCentre = std::numeric_limits<float>::max();
     for (size_t i = 0; i < cells.size(); ++i) {
         float centre = std::hypot(static_cast<float>(cells[i].x) - cx, static_cast<float>(cells[i].y) - cy);
-        if (depths[i] > depths[best] + 1e-3f || (std::fabs(depths[i] - depths[best]) <= 1e-3f && centre < bestCentre)) {
+        if (depths[i] > depths[best] + 1e-3f ||
+            (std::fabs(depths[i] - depths[best]) <= 1e-3f && centre < bestCentre)) {
             best = i;
             bestCentre = centre;
         }

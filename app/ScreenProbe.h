@@ -19,7 +19,8 @@ namespace cueplay::app {
 class ScreenProbe {
   public:
     // Depth first over every loaded scene, active objects only; the first that matches.
-    static engine::Object* FindActive(engine::World& world, const std::function<bool(engine::Object&)>& match);
+    static engine::Object* FindActive(engine::World& world,
+                                      const std::function<bool(engine::Object&)>& match);
     // The middle of an object as drawn, in screen pixels.
     static engine::Vec2 Middle(const engine::Object& object);
     // Whether a press at `point` reaches `object` as the learner's would: the topmost raycast

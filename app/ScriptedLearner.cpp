@@ -332,7 +332,8 @@ std::optional<engine::Vec2> ScriptedLearner::FindTarget(const Step& step) const 
             skip = std::stoi(name.substr(hash + 1));
             name.resize(hash);
         }
-        found = ScreenProbe::FindActive(_world, [&](engine::Object& o) { return o.Name() == name && skip-- == 0; });
+        found = ScreenProbe::FindActive(_world,
+                                        [&](engine::Object& o) { return o.Name() == name && skip-- == 0; });
     } else {
         found = ScreenProbe::FindActive(_world, [&](engine::Object& o) {
             auto* label = o.GetComponent<ui::Text>();
@@ -527,8 +528,8 @@ void ScriptedLearner::BeginGesture(const Step& step, engine::Vec2 from) {
             // A drag: down on the item, a steady carry to the point, up there once it has arrived.
             std::optional<engine::Vec2> to = ScreenOfXML(step.to);
             if (step.kind == Kind::DragImage) {
-                engine::Object* onto =
-                    ScreenProbe::FindActive(_world, [&](engine::Object& o) { return o.Name() == step.target; });
+                engine::Object* onto = ScreenProbe::FindActive(
+                    _world, [&](engine::Object& o) { return o.Name() == step.target; });
                 to = onto ? std::optional<engine::Vec2>(ScreenProbe::Middle(*onto)) : std::nullopt;
             }
             engine::Vec2 end = to.value_or(from);

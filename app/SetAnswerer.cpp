@@ -70,7 +70,8 @@ bool SetAnswerer::Answers(std::vector<Pick>& right, std::vector<Pick>& wrong, Fi
     for (const std::string& answer : schema.CorrectAnswers) {
         if (!listed.insert(answer).second) {
             auto line = _source.AnswerLines.find(answer);
-            why = {_source.IndexFile, line != _source.AnswerLines.end() ? line->second : _source.AnswerListLine,
+            why = {_source.IndexFile,
+                   line != _source.AnswerLines.end() ? line->second : _source.AnswerListLine,
                    "the index names the right answer '" + answer +
                        "' twice, but a selection holds each answer once: no selection is right"};
             return false;
@@ -120,9 +121,10 @@ engine::Routine SetAnswerer::Select(std::vector<Pick> picks) {
             continue;
         }
         const auto& buttons = _activity.Buttons();
-        engine::Object* button = pick.Index < static_cast<int>(buttons.size()) && buttons[static_cast<size_t>(pick.Index)]
-                                     ? buttons[static_cast<size_t>(pick.Index)]->GetObject()
-                                     : nullptr;
+        engine::Object* button =
+            pick.Index < static_cast<int>(buttons.size()) && buttons[static_cast<size_t>(pick.Index)]
+                ? buttons[static_cast<size_t>(pick.Index)]->GetObject()
+                : nullptr;
         co_await ClickObject(button, pick.Text);
     }
     co_await ClickSubmit();

@@ -56,7 +56,8 @@ activities::InteractiveActivity* StepPilot::Interactive() const {
 }
 
 bool StepPilot::OnStep() const {
-    return _controller && _controller->CurrentActivity() == _activity && _controller->ActivityIndex() == _index;
+    return _controller && _controller->CurrentActivity() == _activity &&
+           _controller->ActivityIndex() == _index;
 }
 
 void StepPilot::Fail(const VerifyReport::Finding& finding) {
@@ -84,14 +85,17 @@ engine::Routine StepPilot::DismissToast() {
     if (!toast || !toast->IsVisible())
         co_return;
     // A learner presses the toast away to see what it covers.
-    engine::Object* strip = ScreenProbe::FindActive(_world, [](engine::Object& o) { return o.Name() == "FeedbackToast"; });
+    engine::Object* strip =
+        ScreenProbe::FindActive(_world, [](engine::Object& o) { return o.Name() == "FeedbackToast"; });
     if (std::optional<engine::Vec2> at = strip ? ScreenProbe::PressPoint(*strip) : std::nullopt)
         co_await _hand.Click(*at);
     bool gone = false;
-    co_await WaitUntil([] {
-        playback::FeedbackToastUI* t = playback::FeedbackToastUI::Instance();
-        return !t || !t->IsVisible();
-    }, SETTLE_SECONDS, gone);
+    co_await WaitUntil(
+        [] {
+            playback::FeedbackToastUI* t = playback::FeedbackToastUI::Instance();
+            return !t || !t->IsVisible();
+        },
+        SETTLE_SECONDS, gone);
 }
 
 engine::Routine StepPilot::Restart() {
@@ -114,7 +118,8 @@ engine::Routine StepPilot::Restart() {
     else if (_controller)
         _controller->PlayActivity(_index);
     bool restarted = false;
-    co_await WaitUntil([this] { return OnStep() && !_controller->IsEndingActivity(); }, SETTLE_SECONDS, restarted);
+    co_await WaitUntil([this] { return OnStep() && !_controller->IsEndingActivity(); }, SETTLE_SECONDS,
+                       restarted);
     if (!restarted) {
         Fail(_source.Line, "the step could not be started again from the activity list");
         _aborted = true;
@@ -140,15 +145,15 @@ engine::Routine StepPilot::Leave() {
     if (OnStep()) {
         playback::FeedbackToastUI* toast = playback::FeedbackToastUI::Instance();
         video::StreamVideoController* player = Player();
-        std::string state = std::string(_controller->IsEndingActivity() ? "ended" : "still open") +
-                            (toast && toast->IsVisible() ? ", its toast still showing" : "") +
-                            (player && _activity->VideoPaths
-                                 ? std::string(", its video ") +
-                                       (player->IsVideoFinished() ? "finished"
-                                        : player->IsPlaying()     ? "playing"
-                                                                  : "stopped") +
-                                       " at " + VerifyReport::Seconds2(player->Time()) + " s"
-                                 : "");
+        std::string state =
+            std::string(_controller->IsEndingActivity() ? "ended" : "still open") +
+            (toast && toast->IsVisible() ? ", its toast still showing" : "") +
+            (player && _activity->VideoPaths ? std::string(", its video ") +
+                                                   (player->IsVideoFinished() ? "finished"
+                                                    : player->IsPlaying()     ? "playing"
+                                                                              : "stopped") +
+                                                   " at " + VerifyReport::Seconds2(player->Time()) + " s"
+                                             : "");
         Fail(_source.Line, "the step never ended: the run did not move on from it (" + state + ")");
         co_await Skip();
     }
@@ -193,7 +198,8 @@ engine::Routine StepPilot::OpenQuestion(int q, VerifyReport::Question& out, bool
         }
         out.CuePoint = cue;
         if (!reached) {
-            Fail(_source.Line, "question " + std::to_string(q) + " never opened: the video did not reach its cue point at " +
+            Fail(_source.Line, "question " + std::to_string(q) +
+                                   " never opened: the video did not reach its cue point at " +
                                    VerifyReport::Seconds2(c.Time) + " s");
             opened = false;
             co_return;
@@ -203,12 +209,13 @@ engine::Routine StepPilot::OpenQuestion(int q, VerifyReport::Question& out, bool
     co_await WaitUntil(
         [&] {
             return OnStep() && (_controller->IsQuestionOpen() || _controller->IsEndingActivity()) &&
-                   _controller->CuePointIndex() == q && (!_answerer || _answerer->Ready(q) ||
-                                                         _controller->IsEndingActivity());
+                   _controller->CuePointIndex() == q &&
+                   (!_answerer || _answerer->Ready(q) || _controller->IsEndingActivity());
         },
         SETTLE_SECONDS + (watched ? 0.0 : _videoSeconds), ready);
     if (ready && _controller->IsEndingActivity() && interactive && !interactive->IsCompleted()) {
-        Fail(_source.Line, "question " + std::to_string(q) + " ended before any answer could be given (the step allows " +
+        Fail(_source.Line, "question " + std::to_string(q) +
+                               " ended before any answer could be given (the step allows " +
                                std::to_string(interactive->MaxAttempts) + " attempts)");
         opened = false;
         co_return;
@@ -254,8 +261,8 @@ engine::Routine StepPilot::AnswerRight(int q, VerifyReport::Question& out, bool&
     accepted = judged && OnStep() && (interactive->IsCompleted() || _controller->CuePointIndex() > q);
     out.RightAccepted = accepted;
     if (interactive->IncorrectAttempts() > wrongBefore)
-        Fail(_source.Line, "question " + std::to_string(q) + ": part of the right answer (" + out.RightAnswer +
-                               ") was judged wrong");
+        Fail(_source.Line, "question " + std::to_string(q) + ": part of the right answer (" +
+                               out.RightAnswer + ") was judged wrong");
     TakeTrouble();
     if (!accepted)
         Fail(_source.Line, "question " + std::to_string(q) + ": the right answer (" + out.RightAnswer +
@@ -305,8 +312,9 @@ engine::Routine StepPilot::AnswerWrong(int q, VerifyReport::Question& out, bool&
             failedOut = true;
             out.RevealState = _answerer->CheckReveal(q, out.RevealNote);
             if (out.RevealState == VerifyReport::Reveal::Missing)
-                Fail(_source.Line, "question " + std::to_string(q) + ": the answer is not revealed after the last failure: " +
-                                       out.RevealNote);
+                Fail(_source.Line,
+                     "question " + std::to_string(q) +
+                         ": the answer is not revealed after the last failure: " + out.RevealNote);
             break;
         }
         // Whatever the toast of this answer covers stays reachable for the next.

@@ -52,9 +52,10 @@ bool SwapAnswerer::PrepareRight(int, Finding& why) {
     std::sort(have.begin(), have.end());
     std::sort(wanted.begin(), wanted.end());
     if (have != wanted) {
-        why = At(_activity.GetSchema().SourceLine,
-                 "the places the slots stand on do not take the step's pictures one each: they can never all be "
-                 "right");
+        why = At(
+            _activity.GetSchema().SourceLine,
+            "the places the slots stand on do not take the step's pictures one each: they can never all be "
+            "right");
         return false;
     }
     _rightText = "every picture swapped onto its place";
@@ -68,7 +69,8 @@ bool SwapAnswerer::PrepareWrong(int, std::string& none) {
         for (int b = a + 1; b < n; ++b) {
             if (IsLocked(a) || IsLocked(b))
                 continue;
-            if (pictures[static_cast<size_t>(a)] != Wanted(b) && pictures[static_cast<size_t>(b)] != Wanted(a)) {
+            if (pictures[static_cast<size_t>(a)] != Wanted(b) &&
+                pictures[static_cast<size_t>(b)] != Wanted(a)) {
                 _wrong = {a, b};
                 _wrongText = "slots " + std::to_string(a) + " and " + std::to_string(b) +
                              " swapped, which puts neither picture on its place";
@@ -82,9 +84,10 @@ bool SwapAnswerer::PrepareWrong(int, std::string& none) {
 
 engine::Routine SwapAnswerer::Tap(int b) {
     const auto& buttons = _activity.Buttons();
-    engine::Object* button = b >= 0 && static_cast<size_t>(b) < buttons.size() && buttons[static_cast<size_t>(b)]
-                                 ? buttons[static_cast<size_t>(b)]->GetObject()
-                                 : nullptr;
+    engine::Object* button =
+        b >= 0 && static_cast<size_t>(b) < buttons.size() && buttons[static_cast<size_t>(b)]
+            ? buttons[static_cast<size_t>(b)]->GetObject()
+            : nullptr;
     co_await ClickObject(button, "the picture on slot " + std::to_string(b));
 }
 
@@ -110,7 +113,8 @@ engine::Routine SwapAnswerer::GiveRight(int) {
             if (k != b && !IsLocked(k) && pictures[static_cast<size_t>(k)] == wanted)
                 s = k;
         if (s < 0) {
-            NoteTrouble(SlotLine(b), "the picture for slot " + std::to_string(b) + " is nowhere to be swapped in");
+            NoteTrouble(SlotLine(b),
+                        "the picture for slot " + std::to_string(b) + " is nowhere to be swapped in");
             co_return;
         }
         co_await Tap(s);

@@ -41,7 +41,8 @@ int ValueAnswerer::Pictures() const {
 
 int ValueAnswerer::Line() const {
     if (_slider)
-        return _slider->GetSchema().Slider ? _slider->GetSchema().Slider->SourceLine : _slider->GetSchema().SourceLine;
+        return _slider->GetSchema().Slider ? _slider->GetSchema().Slider->SourceLine
+                                           : _slider->GetSchema().SourceLine;
     return _hold->GetSchema().ColorMap.SourceLine;
 }
 
@@ -65,7 +66,8 @@ std::optional<engine::Vec2> ValueAnswerer::SliderPoint(int value, std::string& w
         int first = -1;
         int last = -1;
         for (int k = 0; k <= SLIDER_SAMPLES; ++k) {
-            engine::Vec2 p = corners[0] + (corners[2] - corners[0]) * (static_cast<float>(k) / SLIDER_SAMPLES);
+            engine::Vec2 p =
+                corners[0] + (corners[2] - corners[0]) * (static_cast<float>(k) / SLIDER_SAMPLES);
             if (static_cast<int>(widget->ValueAtScreenPoint(p)) == value) {
                 first = first < 0 ? k : first;
                 last = k;
@@ -211,7 +213,8 @@ engine::Routine ValueAnswerer::Hold(int value) {
         co_return;
     co_await _hand.Press(*_place);
     // Let go once the picture shows: the hold steps one picture every half second.
-    const double until = engine::Time::TimeSinceStart() + value * activities::PaHActivity::HOLD_RATE + HOLD_SLACK;
+    const double until =
+        engine::Time::TimeSinceStart() + value * activities::PaHActivity::HOLD_RATE + HOLD_SLACK;
     while (_hold->HoldIndex() != value && engine::Time::TimeSinceStart() < until)
         co_await engine::NextFrame{};
     if (_hold->HoldIndex() != value)
@@ -248,7 +251,8 @@ VerifyReport::Reveal ValueAnswerer::CheckReveal(int, std::string& note) const {
         return VerifyReport::Reveal::NotApplicable;
     }
     if (!_slider->Images().IsShown(record.correctEndSliderValue)) {
-        note = "picture " + std::to_string(record.correctEndSliderValue) + " is not shown after the last failure";
+        note = "picture " + std::to_string(record.correctEndSliderValue) +
+               " is not shown after the last failure";
         return VerifyReport::Reveal::Missing;
     }
     if (ui::Slider* widget = _slider->SliderWidget();

@@ -121,7 +121,8 @@ int RunVerify(const std::vector<std::string>& args) {
             const std::string& v = args[++i];
             if (a == "--seed") {
                 if (!ParseCount(v, seed)) {
-                    std::fprintf(stderr, "cueplay verify: --seed takes a whole number, not '%s'\n", v.c_str());
+                    std::fprintf(stderr, "cueplay verify: --seed takes a whole number, not '%s'\n",
+                                 v.c_str());
                     return EXIT_USAGE;
                 }
                 continue;
@@ -133,11 +134,13 @@ int RunVerify(const std::vector<std::string>& args) {
                                    : reportFile) = v;
             continue;
         }
-        std::fprintf(stderr, "cueplay verify: unknown option '%s' (see 'cueplay verify --help')\n", a.c_str());
+        std::fprintf(stderr, "cueplay verify: unknown option '%s' (see 'cueplay verify --help')\n",
+                     a.c_str());
         return EXIT_USAGE;
     }
     if (contentHost.empty() || moduleName.empty()) {
-        std::fprintf(stderr, "cueplay verify: --content-host and --module are needed (see 'cueplay verify --help')\n");
+        std::fprintf(
+            stderr, "cueplay verify: --content-host and --module are needed (see 'cueplay verify --help')\n");
         return EXIT_USAGE;
     }
     if (std::string problem = loading::ContentLoader::BundleNameProblem(moduleName); !problem.empty()) {

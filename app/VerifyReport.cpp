@@ -55,8 +55,11 @@ nlohmann::ordered_json RunJson(const VerifyReport::Run& run) {
         nlohmann::ordered_json j = {{"index", q.Index}};
         if (q.CuePoint) {
             const VerifyReport::Cue& c = *q.CuePoint;
-            nlohmann::ordered_json cue = {{"name", c.Name}, {"time", c.Time},      {"looping", c.Loops},
-                                          {"reached", c.Reached}, {"seenAt", c.SeenAt}};
+            nlohmann::ordered_json cue = {{"name", c.Name},
+                                          {"time", c.Time},
+                                          {"looping", c.Loops},
+                                          {"reached", c.Reached},
+                                          {"seenAt", c.SeenAt}};
             if (c.StoppedAt) {
                 cue["stoppedAt"] = *c.StoppedAt;
                 cue["pastCue"] = *c.StoppedAt - c.Time;
@@ -77,8 +80,11 @@ nlohmann::ordered_json RunJson(const VerifyReport::Run& run) {
             j["revealNote"] = q.RevealNote;
         questions.push_back(std::move(j));
     }
-    return {{"played", run.Played},   {"completed", run.Completed}, {"seconds", run.Seconds},
-            {"passes", run.Passes},   {"questions", questions}};
+    return {{"played", run.Played},
+            {"completed", run.Completed},
+            {"seconds", run.Seconds},
+            {"passes", run.Passes},
+            {"questions", questions}};
 }
 
 }  // namespace
@@ -153,8 +159,8 @@ std::string VerifyReport::StepLine(const Step& step, const Run& run, bool test) 
 void VerifyReport::PrintSummary(std::FILE* out) const {
     std::fprintf(out, "\nSteps:\n");
     for (const Step& step : Steps) {
-        std::fprintf(out, "  %s %2d %s (%s)\n", step.Passed() ? "pass" : "FAIL", step.Index, step.Name.c_str(),
-                     step.Class.c_str());
+        std::fprintf(out, "  %s %2d %s (%s)\n", step.Passed() ? "pass" : "FAIL", step.Index,
+                     step.Name.c_str(), step.Class.c_str());
         std::fprintf(out, "          training: %s\n", StepLine(step, step.Training, false).c_str());
         std::fprintf(out, "          test:     %s\n", StepLine(step, step.Test, true).c_str());
     }
@@ -168,14 +174,14 @@ void VerifyReport::PrintSummary(std::FILE* out) const {
         std::fprintf(out, "%s: warning: %s\n", Where(f).c_str(), f.Message.c_str());
     for (const Step& step : Steps)
         for (const Finding& f : step.Warnings)
-            std::fprintf(out, "%s: warning: step %d '%s': %s\n", Where(f).c_str(), step.Index, step.Name.c_str(),
-                         f.Message.c_str());
+            std::fprintf(out, "%s: warning: step %d '%s': %s\n", Where(f).c_str(), step.Index,
+                         step.Name.c_str(), f.Message.c_str());
     if (!failures.empty())
         std::fprintf(out, "\n");
     for (const auto& [step, f] : failures) {
         if (step)
-            std::fprintf(out, "%s: error: step %d '%s': %s\n", Where(*f).c_str(), step->Index, step->Name.c_str(),
-                         f->Message.c_str());
+            std::fprintf(out, "%s: error: step %d '%s': %s\n", Where(*f).c_str(), step->Index,
+                         step->Name.c_str(), f->Message.c_str());
         else
             std::fprintf(out, "%s: error: %s\n", Where(*f).c_str(), f->Message.c_str());
     }
@@ -186,12 +192,13 @@ void VerifyReport::PrintSummary(std::FILE* out) const {
         std::fprintf(out, "\nTest score: none (the test run did not finish)\n");
     int failed = FailedSteps();
     if (Passed())
-        std::fprintf(out, "verify: every step of '%s' can be answered (%zu steps) - verified in %s s, videos %s s\n",
-                     DisplayName.c_str(), Steps.size(), Seconds2(Seconds).c_str(), Seconds2(VideoSeconds()).c_str());
+        std::fprintf(
+            out, "verify: every step of '%s' can be answered (%zu steps) - verified in %s s, videos %s s\n",
+            DisplayName.c_str(), Steps.size(), Seconds2(Seconds).c_str(), Seconds2(VideoSeconds()).c_str());
     else
         std::fprintf(out, "verify: '%s' FAILED: %d of %zu steps fail, %zu problem%s - verified in %s s\n",
-                     DisplayName.c_str(), failed, Steps.size(), failures.size(), failures.size() == 1 ? "" : "s",
-                     Seconds2(Seconds).c_str());
+                     DisplayName.c_str(), failed, Steps.size(), failures.size(),
+                     failures.size() == 1 ? "" : "s", Seconds2(Seconds).c_str());
 }
 
 nlohmann::ordered_json VerifyReport::ToJson() const {

@@ -43,15 +43,15 @@ engine::Routine VideoProbe::Probe(engine::World& world, VerifyReport::Video& out
     bool ready = false;
     media::MediaErrorCode error = media::MediaErrorCode::None;
     bool failed = false;
-    int subscription = player->OnEvent.Subscribe([&](media::MediaPlayer&, media::MediaEventKind kind,
-                                                     media::MediaErrorCode code) {
-        if (kind == media::MediaEventKind::FirstFrameReady)
-            ready = true;
-        if (kind == media::MediaEventKind::Error) {
-            failed = true;
-            error = code;
-        }
-    });
+    int subscription = player->OnEvent.Subscribe(
+        [&](media::MediaPlayer&, media::MediaEventKind kind, media::MediaErrorCode code) {
+            if (kind == media::MediaEventKind::FirstFrameReady)
+                ready = true;
+            if (kind == media::MediaEventKind::Error) {
+                failed = true;
+                error = code;
+            }
+        });
     const double until = Now() + PATIENCE;
     while (!player->IsInitialized() && Now() < until)
         co_await engine::NextFrame{};
@@ -63,7 +63,9 @@ engine::Routine VideoProbe::Probe(engine::World& world, VerifyReport::Video& out
         out.Seconds = player->DurationMs() / 1000.0;
     } else {
         out.Plays = false;
-        out.Error = failed ? Why(error) : "it shows no picture within " + std::to_string(static_cast<int>(PATIENCE)) + " s";
+        out.Error = failed
+                        ? Why(error)
+                        : "it shows no picture within " + std::to_string(static_cast<int>(PATIENCE)) + " s";
     }
     player->OnEvent.Unsubscribe(subscription);
     player->CloseVideo();
