@@ -119,6 +119,13 @@ Answerer::Finding Answerer::UnofferedAnswer(const std::string& answer, int quest
                 "' is offered by no option"};
 }
 
+Answerer::Finding Answerer::NoRightAnswer(const std::vector<std::string>& correct, int question) const {
+    if (correct.empty())
+        return {_source.IndexFile.empty() ? _source.File : _source.IndexFile, _source.AnswerListLine,
+                "the index names no right answer"};
+    return UnofferedAnswer(correct.front(), question);
+}
+
 bool Answerer::IsNamed(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }

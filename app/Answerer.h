@@ -82,6 +82,9 @@ class Answerer {
     Finding At(int line, std::string message) const { return {_source.File, line, std::move(message)}; }
     // A right answer that no option of the question offers: at its line in the index.
     Finding UnofferedAnswer(const std::string& answer, int question) const;
+    // Why a question offers none of the right answers `correct`: the index names none, or only
+    // ones no option of the question offers.
+    Finding NoRightAnswer(const std::vector<std::string>& correct, int question) const;
     // Presses `object` where it is drawn once a press there reaches it (waiting a little for a
     // layout or an animation); `what` names it in the trouble.
     engine::Routine ClickObject(engine::Object* object, std::string what);

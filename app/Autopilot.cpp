@@ -1,6 +1,5 @@
 #include "app/Autopilot.h"
 
-#include <chrono>
 #include <map>
 
 #include "activities/InteractiveActivity.h"
@@ -35,21 +34,10 @@ using VideoSet = std::vector<VerifyReport::Video>;
 constexpr double START_PATIENCE = 300.0;
 constexpr double SCREEN_PATIENCE = 60.0;
 
-double Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-engine::Routine WaitReal(std::function<bool()> done, double seconds) {
-    const double until = Now() + seconds;
-    while (!done() && Now() < until)
-        co_await engine::NextFrame{};
-}
-
 }  // namespace
 
 void Autopilot::OnFirstFrame() {
     _hand = std::make_unique<Hand>(GetWorld());
-    _startedAt = Now();
     // What the player logs as an error while a step plays is worth the author's eye.
     _logSink = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) {
         if (level != engine::LogLevel::Error || _currentStep < 0 ||
@@ -105,7 +93,8 @@ engine::Routine Autopilot::VerifyRoutine() {
 
 engine::Routine Autopilot::Prepare(bool& ready) {
     Say("cueplay verify: module '" + _options.BundleName + "' from " + _options.ContentHost);
-    co_await WaitReal([this] { return _moduleStarted || !_startFailure.empty(); }, START_PATIENCE);
+    co_await StepPilot::WaitUntil([this] { return _moduleStarted || !_startFailure.empty(); },
+                                  START_PATIENCE);
     if (!_moduleStarted) {
         std::string reason =
             _startFailure.empty()
@@ -310,7 +299,7 @@ engine::Routine Autopilot::StartRun(const char* button, bool& started) {
         return o ? ScreenProbe::PressPoint(*o) : std::nullopt;
     };
     for (int tries = 0; tries < 3 && !started; ++tries) {
-        co_await WaitReal([&] { return pressPoint().has_value(); }, SCREEN_PATIENCE);
+        co_await StepPilot::WaitUntil([&] { return pressPoint().has_value(); }, SCREEN_PATIENCE);
         // The screen settles (its layout moves the buttons) before the press, which goes where
         // the button is then.
         co_await engine::WaitSecondsRealtime{0.5};
@@ -318,7 +307,7 @@ engine::Routine Autopilot::StartRun(const char* button, bool& started) {
         if (!at)
             continue;
         co_await _hand->Click(*at);
-        co_await WaitReal(runStarted, SCREEN_PATIENCE / 6);
+        co_await StepPilot::WaitUntil(runStarted, SCREEN_PATIENCE / 6);
         started = runStarted();
     }
     if (!started)
@@ -332,7 +321,7 @@ engine::Routine Autopilot::Run(bool test) {
     for (int i = 0; i < count; ++i) {
         VerifyReport::Step& step = _report.Steps[static_cast<size_t>(i)];
         const activities::ActivityBase* activity = module->Activities[static_cast<size_t>(i)].get();
-        co_await WaitReal(
+        co_await StepPilot::WaitUntil(
             [&] {
                 playback::InteractiveController* c = Controller();
                 return c && c->ActivityIndex() >= i && c->CurrentActivity();
@@ -373,8 +362,8 @@ engine::Routine Autopilot::Run(bool test) {
     }
     engine::Time::SetTimeScale(1.0f);
     const core::AppState end = test ? core::AppState::ScoreScreen : core::AppState::ModuleScreen;
-    co_await WaitReal([end] { return core::AppController::Instance().GetAppState() == end; },
-                      SCREEN_PATIENCE);
+    co_await StepPilot::WaitUntil([end] { return core::AppController::Instance().GetAppState() == end; },
+                                  SCREEN_PATIENCE);
 }
 
 void Autopilot::Finish() {
@@ -396,7 +385,7 @@ void Autopilot::Finish() {
         _report.Failures.push_back(
             {StepSources::LESSON_ASSET, 0, "the test run did not reach the score screen"});
     }
-    _report.Seconds = Now() - _startedAt;
+    _report.Seconds = engine::Time::UnscaledTime();
     _done = true;
     GetWorld().RequestQuit();
 }

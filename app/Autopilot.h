@@ -80,7 +80,6 @@ class Autopilot : public engine::Component {
     bool _moduleStarted = false;
     std::string _startFailure;
     bool _done = false;
-    double _startedAt = 0;
 };
 
 }  // namespace cueplay::app

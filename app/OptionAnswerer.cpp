@@ -68,10 +68,7 @@ bool OptionAnswerer::PrepareRight(int q, Finding& why) {
         _rightText += (_rightText.empty() ? "" : ", ") + Describe(q, static_cast<int>(i));
     }
     if (_right.empty()) {
-        if (schema.CorrectAnswers.empty())
-            why = {_source.IndexFile, _source.AnswerListLine, "the index names no right answer"};
-        else
-            why = UnofferedAnswer(schema.CorrectAnswers.front(), q);
+        why = NoRightAnswer(schema.CorrectAnswers, q);
         return false;
     }
     for (int i : _right) {

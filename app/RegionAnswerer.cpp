@@ -57,10 +57,7 @@ bool RegionAnswerer::PrepareRight(int q, Finding& why) {
         _rightText += (_rightText.empty() ? "" : ", ") + Region(s, at);
     }
     if (_right.empty()) {
-        if (schema.CorrectAnswers.empty())
-            why = {_source.IndexFile, _source.AnswerListLine, "the index names no right answer"};
-        else
-            why = UnofferedAnswer(schema.CorrectAnswers.front(), q);
+        why = NoRightAnswer(schema.CorrectAnswers, q);
         return false;
     }
     return true;

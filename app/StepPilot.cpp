@@ -1,7 +1,6 @@
 #include "app/StepPilot.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "activities/InteractiveActivity.h"
 #include "app/ScreenProbe.h"
@@ -23,8 +22,7 @@ constexpr double SETTLE_SECONDS = 5.0;
 constexpr double SLACK_SECONDS = 20.0;
 
 double Now() {
-    using clock = std::chrono::steady_clock;
-    return std::chrono::duration<double>(clock::now().time_since_epoch()).count();
+    return engine::Time::UnscaledTime();
 }
 
 video::StreamVideoController* Player() {
@@ -74,10 +72,13 @@ void StepPilot::TakeTrouble() {
     }
 }
 
-engine::Routine StepPilot::WaitUntil(std::function<bool()> done, double seconds, bool& met) {
+engine::Routine StepPilot::WaitUntil(std::function<bool()> done, double seconds, bool* met) {
     const double until = Now() + seconds;
-    while (!(met = done()) && Now() < until)
+    bool held = false;
+    while (!(held = done()) && Now() < until)
         co_await engine::NextFrame{};
+    if (met)
+        *met = held;
 }
 
 engine::Routine StepPilot::DismissToast() {
@@ -95,7 +96,7 @@ engine::Routine StepPilot::DismissToast() {
             playback::FeedbackToastUI* t = playback::FeedbackToastUI::Instance();
             return !t || !t->IsVisible();
         },
-        SETTLE_SECONDS, gone);
+        SETTLE_SECONDS, &gone);
 }
 
 engine::Routine StepPilot::Restart() {
@@ -107,7 +108,7 @@ engine::Routine StepPilot::Restart() {
     // The learner's way back: the activity list, opened from the top bar, and the step's entry.
     if (std::optional<engine::Vec2> at = menu ? ScreenProbe::PressPoint(*menu) : std::nullopt) {
         co_await _hand.Click(*at);
-        co_await WaitUntil([ui] { return ui && ui->IsActivitySelectionOpen(); }, SETTLE_SECONDS, opened);
+        co_await WaitUntil([ui] { return ui && ui->IsActivitySelectionOpen(); }, SETTLE_SECONDS, &opened);
     }
     engine::Object* entry = nullptr;
     if (opened && ui && static_cast<size_t>(_index) < ui->ActivityButtons().size())
@@ -119,7 +120,7 @@ engine::Routine StepPilot::Restart() {
         _controller->PlayActivity(_index);
     bool restarted = false;
     co_await WaitUntil([this] { return OnStep() && !_controller->IsEndingActivity(); }, SETTLE_SECONDS,
-                       restarted);
+                       &restarted);
     if (!restarted) {
         Fail(_source.Line, "the step could not be started again from the activity list");
         _aborted = true;
@@ -175,7 +176,7 @@ engine::Routine StepPilot::OpenQuestion(int q, VerifyReport::Question& out, bool
                    }) != _cuesSeen.end();
         };
         bool reached = false;
-        co_await WaitUntil([&] { return seen() || !OnStep(); }, _videoSeconds + SLACK_SECONDS, reached);
+        co_await WaitUntil([&] { return seen() || !OnStep(); }, _videoSeconds + SLACK_SECONDS, &reached);
         reached = seen();
         if (reached) {
             const auto& event = *std::find_if(_cuesSeen.begin(), _cuesSeen.end(), [&](const auto& e) {
@@ -190,7 +191,7 @@ engine::Routine StepPilot::OpenQuestion(int q, VerifyReport::Question& out, bool
                         video::StreamVideoController* p = Player();
                         return !p || (!p->IsPlaying() && !p->IsSeeking());
                     },
-                    1.0, still);
+                    1.0, &still);
                 co_await engine::NextFrame{};
                 if (video::StreamVideoController* p = Player(); p && still)
                     cue.StoppedAt = p->Time();
@@ -206,13 +207,14 @@ engine::Routine StepPilot::OpenQuestion(int q, VerifyReport::Question& out, bool
         }
     }
     bool ready = false;
+    const double patience = SETTLE_SECONDS + (watched ? 0.0 : _videoSeconds);
     co_await WaitUntil(
         [&] {
             return OnStep() && (_controller->IsQuestionOpen() || _controller->IsEndingActivity()) &&
                    _controller->CuePointIndex() == q &&
                    (!_answerer || _answerer->Ready(q) || _controller->IsEndingActivity());
         },
-        SETTLE_SECONDS + (watched ? 0.0 : _videoSeconds), ready);
+        patience, &ready);
     if (ready && _controller->IsEndingActivity() && interactive && !interactive->IsCompleted()) {
         Fail(_source.Line, "question " + std::to_string(q) +
                                " ended before any answer could be given (the step allows " +
@@ -257,7 +259,7 @@ engine::Routine StepPilot::AnswerRight(int q, VerifyReport::Question& out, bool&
             return !OnStep() || interactive->IsCompleted() || _controller->CuePointIndex() > q ||
                    (_controller->IsEndingActivity() && interactive->IsCompleted());
         },
-        SETTLE_SECONDS, judged);
+        SETTLE_SECONDS, &judged);
     accepted = judged && OnStep() && (interactive->IsCompleted() || _controller->CuePointIndex() > q);
     out.RightAccepted = accepted;
     if (interactive->IncorrectAttempts() > wrongBefore)
@@ -288,7 +290,7 @@ engine::Routine StepPilot::AnswerWrong(int q, VerifyReport::Question& out, bool&
                 return !OnStep() || interactive->IncorrectAttempts() != wrong ||
                        interactive->CorrectAttempts() != right || interactive->IsCompleted();
             },
-            SETTLE_SECONDS / 5, judged);
+            SETTLE_SECONDS / 5, &judged);
         // The controller reads the attempt in its own update, which may come before the
         // activity's in a frame: it has seen the attempt a frame later.
         co_await engine::NextFrame{};
@@ -328,25 +330,40 @@ engine::Routine StepPilot::AnswerWrong(int q, VerifyReport::Question& out, bool&
 }
 
 engine::Routine StepPilot::Train() {
-    VerifyReport::Run& run = _report.Training;
+    co_await Play(_report.Training, false);
+}
+
+engine::Routine StepPilot::Test() {
+    co_await Play(_report.Test, true);
+}
+
+engine::Routine StepPilot::Play(VerifyReport::Run& run, bool test) {
     const double started = Now();
     run.Played = true;
-    auto* interactive = Interactive();
     if (!_videosPlay) {
         co_await Skip();
-        run.Seconds = Now() - started;
-        co_return;
-    }
-    if (!interactive || !_answerer) {
+    } else if (!Interactive() || !_answerer) {
         co_await Leave();
         run.Completed = true;
-        run.Seconds = Now() - started;
-        co_return;
+    } else {
+        const int questions = _answerer->Questions();
+        run.Questions.assign(static_cast<size_t>(questions), {});
+        for (int q = 0; q < questions; ++q)
+            run.Questions[static_cast<size_t>(q)].Index = q;
+        if (test)
+            co_await AnswerEveryQuestion(run);
+        else
+            co_await TrainEveryQuestion(run);
+        if (_aborted && OnStep() && !_controller->IsEndingActivity())
+            co_await Skip();
+        else
+            co_await Leave();
     }
-    const int questions = _answerer->Questions();
-    run.Questions.assign(static_cast<size_t>(questions), {});
-    for (int q = 0; q < questions; ++q)
-        run.Questions[static_cast<size_t>(q)].Index = q;
+    run.Seconds = Now() - started;
+}
+
+engine::Routine StepPilot::TrainEveryQuestion(VerifyReport::Run& run) {
+    const int questions = static_cast<int>(run.Questions.size());
     std::vector<bool> wrongTried(static_cast<size_t>(questions), false);
     // One pass more than there are questions: each pass fails at most one question for good.
     for (int pass = 0; pass <= questions && !_aborted; ++pass) {
@@ -358,9 +375,10 @@ engine::Routine StepPilot::Train() {
         bool failedOut = false;
         for (int q = 0; q < questions && !_aborted; ++q) {
             VerifyReport::Question& out = run.Questions[static_cast<size_t>(q)];
+            // A question met again in a later pass keeps what its first visit showed.
+            VerifyReport::Question again;
+            VerifyReport::Question& record = pass == 0 || !out.Opened ? out : again;
             bool opened = false;
-            VerifyReport::Question fresh;
-            VerifyReport::Question& record = pass == 0 || !out.Opened ? out : fresh;
             co_await OpenQuestion(q, record, opened);
             if (!opened) {
                 _aborted = true;
@@ -374,64 +392,29 @@ engine::Routine StepPilot::Train() {
             }
             bool accepted = false;
             co_await AnswerRight(q, out, accepted);
-            if (!accepted)
-                _aborted = true;
+            _aborted = _aborted || !accepted;
         }
         if (!failedOut && !_aborted) {
             run.Completed = true;
             break;
         }
     }
-    if (_aborted && OnStep())
-        co_await Skip();
-    else
-        co_await Leave();
-    run.Seconds = Now() - started;
 }
 
-engine::Routine StepPilot::Test() {
-    VerifyReport::Run& run = _report.Test;
-    const double started = Now();
-    run.Played = true;
-    auto* interactive = Interactive();
-    if (!_videosPlay) {
-        co_await Skip();
-        run.Seconds = Now() - started;
-        co_return;
-    }
-    if (!interactive || !_answerer) {
-        co_await Leave();
-        run.Completed = true;
-        run.Seconds = Now() - started;
-        co_return;
-    }
+engine::Routine StepPilot::AnswerEveryQuestion(VerifyReport::Run& run) {
     run.Passes = 1;
-    const int questions = _answerer->Questions();
-    run.Questions.assign(static_cast<size_t>(questions), {});
-    for (int q = 0; q < questions; ++q)
-        run.Questions[static_cast<size_t>(q)].Index = q;
-    bool all = true;
-    for (int q = 0; q < questions && !_aborted; ++q) {
-        VerifyReport::Question& out = run.Questions[static_cast<size_t>(q)];
+    for (VerifyReport::Question& out : run.Questions) {
         bool opened = false;
-        co_await OpenQuestion(q, out, opened);
-        if (!opened) {
-            all = false;
-            break;
-        }
+        co_await OpenQuestion(out.Index, out, opened);
         bool accepted = false;
-        co_await AnswerRight(q, out, accepted);
+        if (opened)
+            co_await AnswerRight(out.Index, out, accepted);
         if (!accepted) {
-            all = false;
-            break;
+            _aborted = true;
+            co_return;
         }
     }
-    run.Completed = all;
-    if (!all && OnStep() && !_controller->IsEndingActivity())
-        co_await Skip();
-    else
-        co_await Leave();
-    run.Seconds = Now() - started;
+    run.Completed = true;
 }
 
 }  // namespace cueplay::app

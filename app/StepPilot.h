@@ -47,13 +47,18 @@ class StepPilot {
     engine::Routine Train();
     engine::Routine Test();
 
+    // Waits until `done` holds, for at most `seconds` of real time; `met` (if given) says whether
+    // it did.
+    static engine::Routine WaitUntil(std::function<bool()> done, double seconds, bool* met = nullptr);
+
   private:
+    engine::Routine Play(VerifyReport::Run& run, bool test);
+    engine::Routine TrainEveryQuestion(VerifyReport::Run& run);
+    engine::Routine AnswerEveryQuestion(VerifyReport::Run& run);
     activities::InteractiveActivity* Interactive() const;
     bool OnStep() const;
     void Fail(const VerifyReport::Finding& finding);
     void Fail(int line, const std::string& message) { Fail({_source.File, line, message}); }
-    // Waits in real time until `done` holds; false at the deadline.
-    engine::Routine WaitUntil(std::function<bool()> done, double seconds, bool& met);
     engine::Routine DismissToast();
     engine::Routine Restart();
     engine::Routine Skip();

@@ -1,7 +1,6 @@
 #include "app/VideoProbe.h"
 
-#include <chrono>
-
+#include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/media/MediaBackend.h"
 #include "platform/media/MediaPlayer.h"
@@ -29,10 +28,6 @@ const char* Why(media::MediaErrorCode code) {
     return "it fails while it plays";
 }
 
-double Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 }  // namespace
 
 engine::Routine VideoProbe::Probe(engine::World& world, VerifyReport::Video& out) {
@@ -52,11 +47,11 @@ engine::Routine VideoProbe::Probe(engine::World& world, VerifyReport::Video& out
                 error = code;
             }
         });
-    const double until = Now() + PATIENCE;
-    while (!player->IsInitialized() && Now() < until)
+    const double until = engine::Time::UnscaledTime() + PATIENCE;
+    while (!player->IsInitialized() && engine::Time::UnscaledTime() < until)
         co_await engine::NextFrame{};
     player->OpenVideo(out.URL, false);
-    while (!ready && !failed && Now() < until)
+    while (!ready && !failed && engine::Time::UnscaledTime() < until)
         co_await engine::NextFrame{};
     if (ready && player->DurationMs() > 0) {
         out.Plays = true;
