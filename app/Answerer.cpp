@@ -17,7 +17,7 @@
 #include "app/OrderAnswerer.h"
 #include "app/RegionAnswerer.h"
 #include "app/RegionPoints.h"
-#include "app/ScreenProbe.h"
+#include "app/ScreenObjects.h"
 #include "app/SetAnswerer.h"
 #include "app/SwapAnswerer.h"
 #include "app/ValueAnswerer.h"
@@ -134,10 +134,10 @@ engine::Routine Answerer::ClickObject(engine::Object* object, std::string what) 
     engine::Handle<engine::Object> target(object);
     const double until = engine::Time::UnscaledTime() + PRESS_PATIENCE;
     std::optional<engine::Vec2> at;
-    while (target && !(at = ScreenProbe::PressPoint(*target)) && engine::Time::UnscaledTime() < until)
+    while (target && !(at = ScreenObjects::PressPoint(*target)) && engine::Time::UnscaledTime() < until)
         co_await engine::NextFrame{};
     if (!target || !at) {
-        std::string cover = target ? ScreenProbe::CoverAt(ScreenProbe::Middle(*target)) : std::string();
+        std::string cover = target ? ScreenObjects::CoverAt(ScreenObjects::Middle(*target)) : std::string();
         NoteTrouble(_source.Line,
                     what + " cannot be pressed" +
                         (!target                                    ? ": it is gone"

@@ -5,19 +5,16 @@
 #include "activities/InteractiveActivity.h"
 #include "app/Answerer.h"
 #include "app/PlaybackPace.h"
-#include "app/ScreenProbe.h"
-#include "app/VideoProbe.h"
+#include "app/ScreenObjects.h"
 #include "content/loading/ContentLoader.h"
 #include "content/loading/ModuleLoader.h"
-#include "content/schema/BundleContentSource.h"
-#include "content/schema/LessonLinter.h"
+#include "content/schema/LintVideos.h"
 #include "content/schema/NodeBase.h"
 #include "content/schema/XMLUtils.h"
 #include "core/AppController.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
-#include "platform/storage/DataFolders.h"
 #include "playback/ActivityUI.h"
 #include "scoring/AttemptData.h"
 #include "scoring/SuspendData.h"
@@ -27,11 +24,7 @@ namespace cueplay::app {
 
 namespace {
 
-using VideoSet = std::vector<VerifyReport::Video>;
-
-// Real seconds the start screen may take to download and build the module, and a run's screen to
-// come up.
-constexpr double START_PATIENCE = 300.0;
+// Real seconds a run's screen may take to come up.
 constexpr double SCREEN_PATIENCE = 60.0;
 
 }  // namespace
@@ -73,11 +66,7 @@ engine::Routine Autopilot::VerifyRoutine() {
     _report.BundleName = _options.BundleName;
     _report.ModuleType = _options.ModuleType;
     _report.ModuleRegion = _options.ModuleRegion;
-    bool ready = false;
-    co_await Prepare(ready);
-    if (ready) {
-        co_await ProbeVideos();
-        CheckCuesAgainstVideos();
+    if (Prepare()) {
         bool started = false;
         Say("Training run: every question answered wrong first, then right");
         co_await StartRun("TrainingButton", started);
@@ -91,79 +80,80 @@ engine::Routine Autopilot::VerifyRoutine() {
     Finish();
 }
 
-engine::Routine Autopilot::Prepare(bool& ready) {
-    Say("cueplay verify: module '" + _options.BundleName + "' from " + _options.ContentHost);
-    co_await StepPilot::WaitUntil([this] { return _moduleStarted || !_startFailure.empty(); },
-                                  START_PATIENCE);
+bool Autopilot::Prepare() {
     if (!_moduleStarted) {
-        std::string reason =
-            _startFailure.empty()
-                ? "the module was not built within " + std::to_string(static_cast<int>(START_PATIENCE)) + " s"
-                : _startFailure;
         _report.Failures.push_back(
-            {StepSources::LESSON_ASSET, 0, "the module could not be started: " + reason});
-        co_return;
+            {StepSources::LESSON_ASSET, 0, "the module could not be started: " + _startFailure});
+        return false;
     }
     const auto& module = core::AppController::Instance().GetModule();
     if (!module) {
         _report.Failures.push_back({StepSources::LESSON_ASSET, 0, "the module could not be built"});
-        co_return;
+        return false;
     }
     _report.DisplayName = module->Name();
-    Lint();
     DescribeSteps();
-    ready = _report.Steps.size() == module->Activities.size();
+    TakeLint();
+    Say("Lint: " + std::to_string(_report.DocumentsRead) + " documents read, " +
+        std::to_string(_report.LintErrors) + " errors, " + std::to_string(_report.LintWarnings) +
+        " warnings; " + std::to_string(_lint.Videos.size()) + " videos, " +
+        VerifyReport::Seconds2(_report.VideoSeconds()) + " s in all");
+    return _report.Steps.size() == module->Activities.size();
 }
 
-void Autopilot::Lint() {
-    std::filesystem::path bundle =
-        storage::DataFolders::Writable(loading::ContentLoader::BundleRelativePath(_options.BundleName));
-    std::unique_ptr<XMLSchema::BundleContentSource> source = XMLSchema::BundleContentSource::Open(bundle);
-    if (!source) {
-        _report.Failures.push_back(
-            {bundle.filename().string(), 0, "the downloaded bundle cannot be opened to lint"});
-        return;
-    }
-    XMLSchema::LessonLinter linter(*source, _options.ModuleType, _options.ModuleRegion);
-    std::vector<XMLSchema::LintProblem> problems = linter.Run();
-    _report.DocumentsRead = linter.DocumentsRead();
-    std::string error;
-    _sources = StepSources::Read(*source, _options.ModuleType, _options.ModuleRegion, error);
-    if (!error.empty())
-        _report.Failures.push_back({StepSources::LESSON_ASSET, 0, error});
+void Autopilot::TakeLint() {
+    _report.DocumentsRead = _lint.DocumentsRead;
+    if (!_lint.Error.empty())
+        _report.Failures.push_back({StepSources::LESSON_ASSET, 0, _lint.Error});
     // Each problem goes to the step whose documents it is in, the rest to the module.
     auto stepOf = [this](const XMLSchema::LintProblem& p) -> int {
-        for (size_t i = 0; i < _sources.size(); ++i) {
-            const StepSource& s = _sources[i];
+        for (size_t i = 0; i < _lint.Steps.size() && i < _report.Steps.size(); ++i) {
+            const StepSource& s = _lint.Steps[i];
             if ((p.Asset == StepSources::LESSON_ASSET && p.Line == s.NodeLine && p.Line > 0) ||
                 (p.Asset != StepSources::LESSON_ASSET && (p.Asset == s.File || p.Asset == s.IndexFile)))
                 return static_cast<int>(i);
         }
         return -1;
     };
-    _lintProblems.clear();
-    for (const XMLSchema::LintProblem& p : problems) {
+    for (const XMLSchema::LintProblem& p : _lint.Problems) {
         const bool isError = p.Level == XMLSchema::LintProblem::Severity::Error;
         (isError ? _report.LintErrors : _report.LintWarnings)++;
-        _lintProblems.push_back({stepOf(p), isError, {p.Asset, p.Line, "lint: " + p.Message}});
+        VerifyReport::Finding finding{p.Asset, p.Line, "lint: " + p.Message};
+        int step = stepOf(p);
+        if (step >= 0) {
+            VerifyReport::Step& s = _report.Steps[static_cast<size_t>(step)];
+            (isError ? s.Failures : s.Warnings).push_back(std::move(finding));
+        } else {
+            (isError ? _report.Failures : _report.Warnings).push_back(std::move(finding));
+        }
     }
-    Say("Lint: " + std::to_string(_report.DocumentsRead) + " documents read, " +
-        std::to_string(_report.LintErrors) + " errors, " + std::to_string(_report.LintWarnings) +
-        " warnings");
+    // The instructions video, played from the start screen rather than by a step.
+    if (loading::ModuleLoader* loader = loading::ModuleLoader::Instance(); loader && loader->AllSteps()) {
+        std::string name = XMLSchema::LintVideos::VideoName(loader->AllSteps()->InstructionalVideo);
+        if (auto it = _lint.Videos.find(name.empty() ? "instructions" : name); it != _lint.Videos.end()) {
+            VerifyReport::Video video;
+            video.Path = it->first;
+            video.URL = it->second.Location;
+            video.Plays = it->second.Result == XMLSchema::VideoFacts::Outcome::Plays;
+            video.Seconds = it->second.DurationSeconds;
+            video.Error = it->second.Problem;
+            _report.ModuleVideos.push_back(std::move(video));
+        }
+    }
 }
 
 void Autopilot::DescribeSteps() {
     const auto& module = core::AppController::Instance().GetModule();
-    if (_sources.size() != module->Activities.size()) {
+    if (_lint.Steps.size() != module->Activities.size()) {
         _report.Failures.push_back({StepSources::LESSON_ASSET, 0,
-                                    "the lesson names " + std::to_string(_sources.size()) +
+                                    "the lesson names " + std::to_string(_lint.Steps.size()) +
                                         " steps but the player built " +
                                         std::to_string(module->Activities.size())});
         return;
     }
     for (size_t i = 0; i < module->Activities.size(); ++i) {
         const activities::ActivityBase& activity = *module->Activities[i];
-        const StepSource& source = _sources[i];
+        const StepSource& source = _lint.Steps[i];
         VerifyReport::Step step;
         step.Index = static_cast<int>(i);
         step.Name = activity.Name;
@@ -177,6 +167,14 @@ void Autopilot::DescribeSteps() {
                 VerifyReport::Video video;
                 video.URL = (*activity.VideoPaths)[k];
                 video.Path = schema && k < schema->Videos.size() ? schema->Videos[k].path : source.NodePath;
+                // A video lint did not look at (it never came to it) is played and seen.
+                video.Plays = true;
+                auto facts = _lint.Videos.find(XMLSchema::LintVideos::VideoName(video.Path));
+                if (facts != _lint.Videos.end()) {
+                    video.Plays = facts->second.Result == XMLSchema::VideoFacts::Outcome::Plays;
+                    video.Seconds = facts->second.DurationSeconds;
+                    video.Error = facts->second.Problem;
+                }
                 step.Videos.push_back(std::move(video));
             }
         }
@@ -185,86 +183,6 @@ void Autopilot::DescribeSteps() {
         else
             step.Rate = PlaybackPace::SafeRate({});
         _report.Steps.push_back(std::move(step));
-    }
-    for (const LintNote& note : _lintProblems) {
-        if (note.Step >= 0 && static_cast<size_t>(note.Step) < _report.Steps.size()) {
-            VerifyReport::Step& step = _report.Steps[static_cast<size_t>(note.Step)];
-            (note.IsError ? step.Failures : step.Warnings).push_back(note.Finding);
-        } else {
-            (note.IsError ? _report.Failures : _report.Warnings).push_back(note.Finding);
-        }
-    }
-}
-
-engine::Routine Autopilot::ProbeVideos() {
-    std::map<std::string, VerifyReport::Video> probed;
-    auto probe = [&](VerifyReport::Video& video) -> engine::Routine {
-        auto known = probed.find(video.URL);
-        if (known != probed.end()) {
-            video.Plays = known->second.Plays;
-            video.Seconds = known->second.Seconds;
-            video.Error = known->second.Error;
-            co_return;
-        }
-        co_await VideoProbe::Probe(GetWorld(), video);
-        probed[video.URL] = video;
-    };
-    loading::ModuleLoader* loader = loading::ModuleLoader::Instance();
-    loading::ContentLoader* content = loading::ContentLoader::Instance();
-    if (loader && loader->AllSteps() && content &&
-        !XMLSchema::XMLUtils::IsBlank(loader->AllSteps()->InstructionalVideo)) {
-        VerifyReport::Video video;
-        video.Path = loader->AllSteps()->InstructionalVideo;
-        video.URL = content->GetVideoURL(XMLSchema::LessonLinter::AssetName(video.Path));
-        co_await probe(video);
-        if (!video.Plays)
-            _report.Failures.push_back({StepSources::LESSON_ASSET, 0,
-                                        "the instructions video '" + video.Path +
-                                            "' does not play: " + video.Error + " (" + video.URL + ")"});
-        _report.ModuleVideos.push_back(std::move(video));
-    }
-    int plays = 0;
-    for (VerifyReport::Step& step : _report.Steps) {
-        const XMLSchema::NodeBase* schema = Answerer::SchemaOf(
-            *core::AppController::Instance().GetModule()->Activities[static_cast<size_t>(step.Index)]);
-        for (size_t k = 0; k < step.Videos.size(); ++k) {
-            VerifyReport::Video& video = step.Videos[k];
-            co_await probe(video);
-            if (video.Plays) {
-                ++plays;
-                continue;
-            }
-            int line = schema && k < schema->Videos.size()
-                           ? schema->Videos[k].SourceLine
-                           : _sources[static_cast<size_t>(step.Index)].NodeLine;
-            step.Failures.push_back(
-                {step.File, line,
-                 "video '" + video.Path + "' does not play: " + video.Error + " (" + video.URL + ")"});
-        }
-    }
-    Say("Videos: " + std::to_string(probed.size()) + " looked at, " +
-        VerifyReport::Seconds2(_report.VideoSeconds()) + " s in all");
-}
-
-void Autopilot::CheckCuesAgainstVideos() {
-    const auto& module = core::AppController::Instance().GetModule();
-    for (VerifyReport::Step& step : _report.Steps) {
-        if (step.Videos.size() != 1 || !step.Videos.front().Plays)
-            continue;
-        const XMLSchema::NodeBase* schema =
-            Answerer::SchemaOf(*module->Activities[static_cast<size_t>(step.Index)]);
-        if (!schema)
-            continue;
-        const double length = step.Videos.front().Seconds;
-        for (const XMLSchema::CuePoint& cue : schema->CuePoints) {
-            if (cue.Time < 0 || cue.Time <= length)
-                continue;
-            step.Failures.push_back({step.File, cue.SourceLine,
-                                     "cue point '" + cue.Name + "' at " + VerifyReport::Seconds2(cue.Time) +
-                                         " s lies beyond the end of its video '" + step.Videos.front().Path +
-                                         "' (" + VerifyReport::Seconds2(length) +
-                                         " s): the video never stops there"});
-        }
     }
 }
 
@@ -295,8 +213,8 @@ engine::Routine Autopilot::StartRun(const char* button, bool& started) {
     // if nothing came of it.
     auto pressPoint = [&]() -> std::optional<engine::Vec2> {
         engine::Object* o =
-            ScreenProbe::FindActive(GetWorld(), [&](engine::Object& x) { return x.Name() == button; });
-        return o ? ScreenProbe::PressPoint(*o) : std::nullopt;
+            ScreenObjects::FindActive(GetWorld(), [&](engine::Object& x) { return x.Name() == button; });
+        return o ? ScreenObjects::PressPoint(*o) : std::nullopt;
     };
     for (int tries = 0; tries < 3 && !started; ++tries) {
         co_await StepPilot::WaitUntil([&] { return pressPoint().has_value(); }, SCREEN_PATIENCE);
@@ -349,7 +267,7 @@ engine::Routine Autopilot::Run(bool test) {
             seconds = std::max(seconds, v.Seconds);
         }
         _currentStep = i;
-        StepPilot pilot({GetWorld(), *_hand, *controller, i, _sources[static_cast<size_t>(i)], step,
+        StepPilot pilot({GetWorld(), *_hand, *controller, i, _lint.Steps[static_cast<size_t>(i)], step,
                          _cuesSeen, videosPlay, seconds / step.Rate});
         // Two statements: GCC 12 destroys a routine chosen by ?: twice once awaited.
         if (test)

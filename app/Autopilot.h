@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Hand.h"
+#include "app/ModuleLint.h"
 #include "app/StepPilot.h"
 #include "app/StepSources.h"
 #include "app/VerifyReport.h"
@@ -16,12 +17,12 @@
 
 namespace cueplay::app {
 
-// Proves that a module can be completed, on the player itself: once the start screen has the
-// module built it lints the module's documents, plays each of its videos once, then takes the
-// training run from the start screen's button (every question answered wrong first, then right)
-// and the test run (every question answered right), step by step on the real interactive
-// controller, and reads the test's score. It lives on an object that survives the scene changes of
-// the runs, and asks the world to quit when it is done. Progress goes to `progress` as it goes.
+// Proves that a module can be completed, on the player itself: once the start screen has built the
+// module, and what lint found of it (videos included) is known, it takes the training run from the
+// start screen's button (every question answered wrong first, then right) and the test run (every
+// question answered right), step by step on the real interactive controller, and reads the test's
+// score. It lives on an object that survives the scene changes of the runs, and asks the world to
+// quit when it is done. Progress goes to `Options::Progress` as it goes.
 class Autopilot : public engine::Component {
   public:
     struct Options {
@@ -33,9 +34,12 @@ class Autopilot : public engine::Component {
     };
     void SetOptions(const Options& options) { _options = options; }
 
-    // Called by the module loader's events: the module was built, or could not be started.
-    void ModuleStarted() { _moduleStarted = true; }
-    void StartFailed(const std::string& reason) { _startFailure = reason; }
+    // Before the first frame: whether the module could be started (and why not), and its lint.
+    void SetStart(bool started, std::string failure) {
+        _moduleStarted = started;
+        _startFailure = std::move(failure);
+    }
+    void SetLint(ModuleLint::Result lint) { _lint = std::move(lint); }
 
     bool IsDone() const { return _done; }
     const VerifyReport& Report() const { return _report; }
@@ -46,11 +50,9 @@ class Autopilot : public engine::Component {
 
   private:
     engine::Routine VerifyRoutine();
-    engine::Routine Prepare(bool& ready);
-    void Lint();
+    bool Prepare();
+    void TakeLint();
     void DescribeSteps();
-    engine::Routine ProbeVideos();
-    void CheckCuesAgainstVideos();
     engine::Routine StartRun(const char* button, bool& started);
     engine::Routine Run(bool test);
     // The interactive controller of the activity screen, once it is up.
@@ -59,20 +61,12 @@ class Autopilot : public engine::Component {
     void Finish();
     void Say(const std::string& line) const;
 
-    // A lint problem, with the step it belongs to (-1: the module).
-    struct LintNote {
-        int Step = -1;
-        bool IsError = false;
-        VerifyReport::Finding Finding;
-    };
-
     Options _options;
     VerifyReport _report;
-    std::vector<LintNote> _lintProblems;
+    ModuleLint::Result _lint;
     // The step being played, which errors the player logs are put down to; -1 between steps.
     int _currentStep = -1;
     int _logSink = 0;
-    std::vector<StepSource> _sources;
     std::unique_ptr<Hand> _hand;
     StepPilot::CueLog _cuesSeen;
     engine::Handle<playback::InteractiveController> _watched;

@@ -31,5 +31,6 @@ int RunLint(const std::vector<std::string>& args);
 int RunServe(const std::vector<std::string>& args);
 int RunLms(const std::vector<std::string>& args);
 int RunVerify(const std::vector<std::string>& args);
+int RunScorm(const std::vector<std::string>& args);
 
 }  // namespace cueplay::app

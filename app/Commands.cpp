@@ -22,6 +22,7 @@ const std::vector<Command>& Commands() {
         {"verify", "prove a module can be completed: an autopilot answers every question", &RunVerify},
         {"serve", "run a local Moodle stand-in and content host for development", &RunServe},
         {"lms", "check that a Moodle site is set up for the player (lms check --user NAME)", &RunLms},
+        {"scorm", "write a module as a SCORM 1.2 package for an LMS (the browser build)", &RunScorm},
     };
     return commands;
 }

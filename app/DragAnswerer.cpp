@@ -6,7 +6,7 @@
 #include "activities/DaDActivity.h"
 #include "activities/MultiChoiceDaD.h"
 #include "app/RegionPoints.h"
-#include "app/ScreenProbe.h"
+#include "app/ScreenObjects.h"
 #include "content/schema/XMLUtils.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
@@ -45,7 +45,7 @@ std::optional<engine::Vec2> DragAnswerer::StartOf(int i) const {
     engine::Object* item = ItemObject(i);
     if (!item)
         return std::nullopt;
-    engine::Vec2Int xml = CoordsUtils::ScreenToXMLCoords(ScreenProbe::Middle(*item));
+    engine::Vec2Int xml = CoordsUtils::ScreenToXMLCoords(ScreenObjects::Middle(*item));
     return engine::Vec2{static_cast<float>(xml.x), static_cast<float>(xml.y)};
 }
 
@@ -59,7 +59,7 @@ engine::Routine DragAnswerer::Carry(int i, engine::Vec2 xml) {
     engine::Handle<engine::Object> item(ItemObject(i));
     const double until = engine::Time::UnscaledTime() + PRESS_PATIENCE;
     std::optional<engine::Vec2> start;
-    while (item && !(start = ScreenProbe::PressPoint(*item)) && engine::Time::UnscaledTime() < until)
+    while (item && !(start = ScreenObjects::PressPoint(*item)) && engine::Time::UnscaledTime() < until)
         co_await engine::NextFrame{};
     if (!item || !start) {
         NoteTrouble(_source.Line, "item " + std::to_string(i) + " cannot be picked up where it is drawn");
@@ -68,7 +68,7 @@ engine::Routine DragAnswerer::Carry(int i, engine::Vec2 xml) {
     std::optional<engine::Vec2> end;
     const bool byPointer = _place && _place->GetSchema().UsesTextOptions();
     if (byPointer) {
-        end = ScreenProbe::ScreenOfXML(_world, xml);
+        end = ScreenObjects::ScreenOfXML(_world, xml);
     } else {
         // The item keeps the offset at which it was grabbed: move the pointer by what takes the
         // item's middle (its judged point) from where it is to `xml`.
@@ -80,7 +80,7 @@ engine::Routine DragAnswerer::Carry(int i, engine::Vec2 xml) {
         engine::Vec2 pointerXML{
             std::floor(pointerUI.x) + 0.5f,
             std::floor(static_cast<float>(CoordsUtils::CONTENT_HEIGHT) - pointerUI.y) + 0.5f};
-        end = ScreenProbe::ScreenOfXML(_world, pointerXML);
+        end = ScreenObjects::ScreenOfXML(_world, pointerXML);
     }
     if (!end)
         co_return;

@@ -4,7 +4,7 @@
 
 #include "activities/PaCActivityButton.h"
 #include "activities/VideoPaC.h"
-#include "app/ScreenProbe.h"
+#include "app/ScreenObjects.h"
 #include "content/schema/XMLUtils.h"
 #include "playback/UIPrefabs.h"
 #include "widgets/SkinColors.h"
@@ -143,7 +143,7 @@ VerifyReport::Reveal OptionAnswerer::CheckReveal(int q, std::string& note) const
         if (!IsRight(options[i].name))
             continue;
         engine::Object* object = OptionObject(static_cast<int>(i));
-        if (!object || !ScreenProbe::Painted(*object, right)) {
+        if (!object || !ScreenObjects::Painted(*object, right)) {
             note = "the right " + Describe(q, static_cast<int>(i)) + " is not shown as right";
             return VerifyReport::Reveal::Missing;
         }

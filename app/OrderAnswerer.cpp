@@ -1,7 +1,7 @@
 #include "app/OrderAnswerer.h"
 
 #include "activities/OrderStepsActivity.h"
-#include "app/ScreenProbe.h"
+#include "app/ScreenObjects.h"
 #include "platform/engine/Object.h"
 #include "playback/UIPrefabs.h"
 #include "widgets/OrderStepsUIController.h"
@@ -23,7 +23,7 @@ std::optional<engine::Vec2> OrderAnswerer::TargetPoint(std::string& why) const {
         why = "the drop target is not on the screen";
         return std::nullopt;
     }
-    engine::Vec2 middle = ScreenProbe::Middle(*target);
+    engine::Vec2 middle = ScreenObjects::Middle(*target);
     if (!widget->IsPosOnTarget(middle)) {
         why = "a drop at the target's middle is not on the target";
         return std::nullopt;
@@ -73,7 +73,7 @@ engine::Routine OrderAnswerer::DragStep(int stepInd) {
     int line = stepInd >= 0 && static_cast<size_t>(stepInd) < steps.size()
                    ? steps[static_cast<size_t>(stepInd)].SourceLine
                    : _activity.GetSchema().SourceLine;
-    std::optional<engine::Vec2> from = button ? ScreenProbe::PressPoint(*button) : std::nullopt;
+    std::optional<engine::Vec2> from = button ? ScreenObjects::PressPoint(*button) : std::nullopt;
     std::string why;
     std::optional<engine::Vec2> to = TargetPoint(why);
     if (!button) {

@@ -8,6 +8,7 @@
 
 #include "app/Command.h"
 #include "app/ContentHostRun.h"
+#include "app/ObjectLister.h"
 #include "app/ScriptedLearner.h"
 #include "content/loading/ContentLoader.h"
 #include "content/loading/ModuleLoader.h"
@@ -66,6 +67,10 @@ void PrintPlayHelp() {
         "                  the run ends at its 'quit' and fails if a wait times out. A script\n"
         "                  that clicks colours of the picture or takes screenshots is drawn, with\n"
         "                  SDL's software renderer and, with no display, without a window\n"
+        "  --list-objects  print what a script can act on whenever it changes: the buttons a\n"
+        "                  'click NAME' presses, the texts 'wait-for-text' finds, and whether the\n"
+        "                  lesson's picture is up for 'click-color' (use it with --script to see\n"
+        "                  each screen of a run, or at a window to explore)\n"
         "  --screenshot FILE\n"
         "                  write the last frame (of --frames N, default 1) to FILE as PNG; drawn\n"
         "                  with SDL's software renderer, and without a window when there is no\n"
@@ -120,6 +125,7 @@ int RunPlay(const std::vector<std::string>& args) {
     std::string moduleType;
     std::string moduleRegion;
     std::string scriptFile;
+    bool listObjects = false;
     int width = 854;
     int height = 520;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -138,6 +144,8 @@ int RunPlay(const std::vector<std::string>& args) {
             headless = true;
         } else if (a == "--fullscreen") {
             fullscreen = true;
+        } else if (a == "--list-objects") {
+            listObjects = true;
         } else if (a == "--frames") {
             const std::string* v = value("--frames");
             if (!v)
@@ -255,7 +263,7 @@ int RunPlay(const std::vector<std::string>& args) {
         std::fclose(in);
         std::string error;
         if (!ScriptedLearner::Parse(text, script, error)) {
-            std::fprintf(stderr, "cueplay play: %s: %s\n", scriptFile.c_str(), error.c_str());
+            std::fprintf(stderr, "cueplay play: %s:%s\n", scriptFile.c_str(), error.c_str());
             return EXIT_USAGE;
         }
     }
@@ -351,9 +359,14 @@ int RunPlay(const std::vector<std::string>& args) {
         if (sceneName.empty())
             sceneName = screens::MODULE_SCENE;
     }
+    std::unique_ptr<ObjectLister> lister;
+    if (listObjects)
+        lister = std::make_unique<ObjectLister>(world);
     std::unique_ptr<ScriptedLearner> learner;
-    if (!scriptFile.empty())
+    if (!scriptFile.empty()) {
         learner = std::make_unique<ScriptedLearner>(world, std::move(script));
+        learner->SetSourceName(scriptFile);
+    }
     if (learner && !headless) {
         learner->SetScreenshotTaker([renderer](const std::string& file) {
             engine::Log::Info("Screenshot requested: " + file);

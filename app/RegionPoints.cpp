@@ -6,7 +6,7 @@
 #include <map>
 
 #include "activities/InteractiveActivity.h"
-#include "app/ScreenProbe.h"
+#include "app/ScreenObjects.h"
 #include "widgets/CoordsUtils.h"
 
 namespace cueplay::app {
@@ -133,12 +133,12 @@ RegionPoints::Result RegionPoints::Find(const activities::InteractiveActivity& a
     std::vector<engine::Vec2Int> visible;  // in grid units
     std::map<std::string, int> covers;
     for (const engine::Vec2Int& cell : scan.cells) {
-        std::optional<engine::Vec2> screen = ScreenProbe::ScreenOfXML(world, MidUnit(cell));
+        std::optional<engine::Vec2> screen = ScreenObjects::ScreenOfXML(world, MidUnit(cell));
         if (!screen)
             continue;
         if (cell.x >= CoordsUtils::CONTENT_WIDTH) {
             ++result.OutsideContent;
-            if (std::string cover = ScreenProbe::CoverAt(*screen); !cover.empty())
+            if (std::string cover = ScreenObjects::CoverAt(*screen); !cover.empty())
                 ++covers[cover];
             continue;
         }
@@ -147,7 +147,7 @@ RegionPoints::Result RegionPoints::Find(const activities::InteractiveActivity& a
             visible.push_back({cell.x / scan.step, cell.y / scan.step});
             continue;
         }
-        if (std::string cover = ScreenProbe::CoverAt(*screen); !cover.empty()) {
+        if (std::string cover = ScreenObjects::CoverAt(*screen); !cover.empty()) {
             ++result.Covered;
             ++covers[cover];
         } else {
@@ -187,7 +187,7 @@ RegionPoints::Result RegionPoints::Find(const activities::InteractiveActivity& a
     }
     engine::Vec2Int cell{chosen->x * scan.step, chosen->y * scan.step};
     result.XML = MidUnit(cell);
-    result.Screen = ScreenProbe::ScreenOfXML(world, *result.XML);
+    result.Screen = ScreenObjects::ScreenOfXML(world, *result.XML);
     return result;
 }
 

@@ -4,15 +4,21 @@
 #include <functional>
 #include <sstream>
 
-#include "app/ScreenProbe.h"
+#include "app/ScreenObjects.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/render/PixelSearch.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UISystem.h"
+#include "widgets/CoordsUtils.h"
 
 namespace cueplay::app {
 
@@ -194,7 +200,7 @@ bool ScriptedLearner::Parse(const std::string& text, std::vector<Step>& steps, s
         Step step;
         step.line = lineNo;
         auto bad = [&](const std::string& why) {
-            error = "line " + std::to_string(lineNo) + ": " + why;
+            error = std::to_string(lineNo) + ": " + why;
             return false;
         };
         if (word == "wait") {
@@ -236,12 +242,12 @@ bool ScriptedLearner::Parse(const std::string& text, std::vector<Step>& steps, s
                    word == "press" || word == "hold" || word == "drag" || word == "release") {
             if (!ParseGesture(word, rest, step))
                 return bad(GestureUsage(word));
-        } else if (word == "click-image" || word == "drag-image") {
+        } else if (word == "click-image" || word == "wait-for-image" || word == "drag-image") {
             std::vector<std::string> words = Words(rest);
-            if (word == "click-image") {
+            if (word != "drag-image") {
                 if (words.size() != 1)
-                    return bad("click-image takes the file name of a picture");
-                step.kind = Step::Kind::ClickImage;
+                    return bad(word + " takes the file name of a picture");
+                step.kind = word == "click-image" ? Step::Kind::ClickImage : Step::Kind::WaitForImage;
             } else {
                 std::vector<float> n;
                 if (words.size() < 2 || words.size() > 3 || !Numbers(words, 2, n) || (!n.empty() && n[0] < 0))
@@ -283,14 +289,14 @@ ScriptedLearner::~ScriptedLearner() {
 
 void ScriptedLearner::Fail(const std::string& why) {
     _failed = true;
-    _error = "script line " + std::to_string(_steps[_index].line) + ": " + why;
+    _error = _sourceName + ":" + std::to_string(_steps[_index].line) + ": " + why;
     engine::Log::Error("Scripted learner: " + _error);
     _index = _steps.size();
     _world.RequestQuit();
 }
 
 std::optional<engine::Vec2> ScriptedLearner::ScreenOfXML(engine::Vec2 xml) const {
-    return ScreenProbe::ScreenOfXML(_world, xml);
+    return ScreenObjects::ScreenOfXML(_world, xml);
 }
 
 std::optional<engine::Vec2> ScriptedLearner::FindTarget(const Step& step) const {
@@ -304,16 +310,20 @@ std::optional<engine::Vec2> ScriptedLearner::FindTarget(const Step& step) const 
         case Kind::MoveXML:
             return ScreenOfXML(step.to);
         case Kind::ClickImage:
+        case Kind::WaitForImage:
         case Kind::DragImage: {
-            engine::Object* picture =
-                ScreenProbe::FindActive(_world, [&](engine::Object& o) { return ShowsImage(o, step.text); });
+            engine::Object* picture = ScreenObjects::FindActive(
+                _world, [&](engine::Object& o) { return ShowsImage(o, step.text); });
             if (!picture)
                 return std::nullopt;
-            if (step.kind == Kind::DragImage &&
-                !ScreenProbe::FindActive(_world, [&](engine::Object& o) { return o.Name() == step.target; }))
+            if (step.kind == Kind::WaitForImage)
+                return ScreenObjects::Middle(*picture);
+            if (step.kind == Kind::DragImage && !ScreenObjects::FindActive(_world, [&](engine::Object& o) {
+                    return o.Name() == step.target;
+                }))
                 return std::nullopt;
-            engine::Vec2 middle = ScreenProbe::Middle(*picture);
-            if (!ScreenProbe::Pressable(*picture, middle))
+            engine::Vec2 middle = ScreenObjects::Middle(*picture);
+            if (!ScreenObjects::Pressable(*picture, middle))
                 return std::nullopt;
             return middle;
         }
@@ -332,20 +342,20 @@ std::optional<engine::Vec2> ScriptedLearner::FindTarget(const Step& step) const 
             skip = std::stoi(name.substr(hash + 1));
             name.resize(hash);
         }
-        found = ScreenProbe::FindActive(_world,
-                                        [&](engine::Object& o) { return o.Name() == name && skip-- == 0; });
+        found = ScreenObjects::FindActive(_world,
+                                          [&](engine::Object& o) { return o.Name() == name && skip-- == 0; });
     } else {
-        found = ScreenProbe::FindActive(_world, [&](engine::Object& o) {
+        found = ScreenObjects::FindActive(_world, [&](engine::Object& o) {
             auto* label = o.GetComponent<ui::Text>();
             return label && label->IsEnabled() && label->GetText().find(step.text) != std::string::npos;
         });
     }
     if (!found)
         return std::nullopt;
-    engine::Vec2 middle = ScreenProbe::Middle(*found);
+    engine::Vec2 middle = ScreenObjects::Middle(*found);
     const bool presses = step.kind == Kind::Click || step.kind == Kind::ClickText ||
                          step.kind == Kind::Press || step.kind == Kind::Hold || step.kind == Kind::Drag;
-    if (presses && !ScreenProbe::Pressable(*found, middle))
+    if (presses && !ScreenObjects::Pressable(*found, middle))
         return std::nullopt;
     return middle;
 }
@@ -466,7 +476,7 @@ bool ScriptedLearner::Advance() {
         return false;
     }
     _captureWaiting = false;
-    if (step.kind == Kind::WaitFor || step.kind == Kind::WaitForText)
+    if (step.kind == Kind::WaitFor || step.kind == Kind::WaitForText || step.kind == Kind::WaitForImage)
         return next();
     if (step.kind == Kind::PointColor) {
         _world.InputData().PointerMoved(*at);
@@ -528,9 +538,9 @@ void ScriptedLearner::BeginGesture(const Step& step, engine::Vec2 from) {
             // A drag: down on the item, a steady carry to the point, up there once it has arrived.
             std::optional<engine::Vec2> to = ScreenOfXML(step.to);
             if (step.kind == Kind::DragImage) {
-                engine::Object* onto = ScreenProbe::FindActive(
+                engine::Object* onto = ScreenObjects::FindActive(
                     _world, [&](engine::Object& o) { return o.Name() == step.target; });
-                to = onto ? std::optional<engine::Vec2>(ScreenProbe::Middle(*onto)) : std::nullopt;
+                to = onto ? std::optional<engine::Vec2>(ScreenObjects::Middle(*onto)) : std::nullopt;
             }
             engine::Vec2 end = to.value_or(from);
             _gesture.push_back({Input::Press, 0, from});

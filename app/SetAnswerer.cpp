@@ -5,7 +5,7 @@
 
 #include "activities/MultiChoicePaC.h"
 #include "app/RegionPoints.h"
-#include "app/ScreenProbe.h"
+#include "app/ScreenObjects.h"
 #include "widgets/ActivityButton.h"
 #include "widgets/SkinColors.h"
 
@@ -147,7 +147,7 @@ VerifyReport::Reveal SetAnswerer::CheckReveal(int, std::string& note) const {
         for (size_t i = 0; i < options.size() && i < buttons.size(); ++i) {
             if (!IsNamed(schema.CorrectAnswers, options[i].name))
                 continue;
-            if (!buttons[i] || !ScreenProbe::Painted(*buttons[i]->GetObject(), right)) {
+            if (!buttons[i] || !ScreenObjects::Painted(*buttons[i]->GetObject(), right)) {
                 note = "the right option '" + options[i].name + "' is not shown as right";
                 return VerifyReport::Reveal::Missing;
             }

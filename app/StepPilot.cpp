@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "activities/InteractiveActivity.h"
-#include "app/ScreenProbe.h"
+#include "app/ScreenObjects.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
 #include "playback/ActivityUI.h"
@@ -87,8 +87,8 @@ engine::Routine StepPilot::DismissToast() {
         co_return;
     // A learner presses the toast away to see what it covers.
     engine::Object* strip =
-        ScreenProbe::FindActive(_world, [](engine::Object& o) { return o.Name() == "FeedbackToast"; });
-    if (std::optional<engine::Vec2> at = strip ? ScreenProbe::PressPoint(*strip) : std::nullopt)
+        ScreenObjects::FindActive(_world, [](engine::Object& o) { return o.Name() == "FeedbackToast"; });
+    if (std::optional<engine::Vec2> at = strip ? ScreenObjects::PressPoint(*strip) : std::nullopt)
         co_await _hand.Click(*at);
     bool gone = false;
     co_await WaitUntil(
@@ -103,17 +103,17 @@ engine::Routine StepPilot::Restart() {
     _cuesSeen.clear();
     playback::ActivityUI* ui = playback::ActivityUI::Instance();
     engine::Object* menu =
-        ScreenProbe::FindActive(_world, [](engine::Object& o) { return o.Name() == "ActivityMenuButton"; });
+        ScreenObjects::FindActive(_world, [](engine::Object& o) { return o.Name() == "ActivityMenuButton"; });
     bool opened = false;
     // The learner's way back: the activity list, opened from the top bar, and the step's entry.
-    if (std::optional<engine::Vec2> at = menu ? ScreenProbe::PressPoint(*menu) : std::nullopt) {
+    if (std::optional<engine::Vec2> at = menu ? ScreenObjects::PressPoint(*menu) : std::nullopt) {
         co_await _hand.Click(*at);
         co_await WaitUntil([ui] { return ui && ui->IsActivitySelectionOpen(); }, SETTLE_SECONDS, &opened);
     }
     engine::Object* entry = nullptr;
     if (opened && ui && static_cast<size_t>(_index) < ui->ActivityButtons().size())
         entry = ui->ActivityButtons()[static_cast<size_t>(_index)].Get();
-    std::optional<engine::Vec2> at = entry ? ScreenProbe::PressPoint(*entry) : std::nullopt;
+    std::optional<engine::Vec2> at = entry ? ScreenObjects::PressPoint(*entry) : std::nullopt;
     if (at)
         co_await _hand.Click(*at);
     else if (_controller)

@@ -6,7 +6,7 @@
 #include "activities/PaHActivity.h"
 #include "activities/SliderActivity.h"
 #include "app/RegionPoints.h"
-#include "app/ScreenProbe.h"
+#include "app/ScreenObjects.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Canvas.h"
@@ -101,7 +101,7 @@ std::optional<engine::Vec2> ValueAnswerer::SliderPoint(int value, std::string& w
     float d = (*from + to) * 0.5f;
     engine::Vec2 xml = vertical ? engine::Vec2{r.startX + r.width * 0.5f, r.startY + d}
                                 : engine::Vec2{r.startX + d, r.startY + r.height * 0.5f};
-    std::optional<engine::Vec2> screen = ScreenProbe::ScreenOfXML(_world, xml);
+    std::optional<engine::Vec2> screen = ScreenObjects::ScreenOfXML(_world, xml);
     if (!screen || xml.x >= widgets::CoordsUtils::CONTENT_WIDTH ||
         !activities::InteractiveActivity::ShowsPicture(*screen)) {
         why = "the slider's touch strip shows picture " + std::to_string(value) +
@@ -190,7 +190,7 @@ engine::Routine ValueAnswerer::SetSlider(int value) {
         }
         if (ui::Slider* widget = _slider->SliderWidget()) {
             engine::Object* handle = widget->HandleRect();
-            std::optional<engine::Vec2> from = handle ? ScreenProbe::PressPoint(*handle) : std::nullopt;
+            std::optional<engine::Vec2> from = handle ? ScreenObjects::PressPoint(*handle) : std::nullopt;
             if (!from) {
                 NoteTrouble(Line(), "the slider's handle cannot be grabbed");
                 co_return;

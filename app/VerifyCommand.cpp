@@ -11,7 +11,9 @@
 #include "app/Autopilot.h"
 #include "app/Command.h"
 #include "app/ContentHostRun.h"
+#include "app/ModuleLint.h"
 #include "app/PlaybackPace.h"
+#include "app/WorldRunner.h"
 #include "content/loading/ContentLoader.h"
 #include "content/loading/ModuleLoader.h"
 #include "platform/engine/Log.h"
@@ -29,6 +31,9 @@
 namespace cueplay::app {
 namespace {
 
+// Real seconds the start screen may take to download and build the module.
+constexpr double START_PATIENCE = 300.0;
+
 void PrintVerifyHelp() {
     std::printf(
         "Usage: cueplay verify --content-host DIR|URL --module NAME [--type T] [--region R]\n"
@@ -36,9 +41,9 @@ void PrintVerifyHelp() {
         "\n"
         "Proves that every question of a module can be answered, on the player itself, with no\n"
         "window and no LMS. An autopilot:\n"
-        "  1. downloads the module from the content host and lints it as 'cueplay lint' does, and\n"
-        "     plays each of its videos once: every video must play, and every cue point lie within\n"
-        "     its video;\n"
+        "  1. downloads the module from the content host and lints it as 'cueplay lint\n"
+        "     --content-host' does, its videos included: every video must play, and every cue point\n"
+        "     lie within its video;\n"
         "  2. works out, for every question, a right answer and a wrong one from the step's own\n"
         "     document and colour maps, and finds them on the screen as the learner sees it: a\n"
         "     region is clicked at a point inside it and inside the content area where nothing (the\n"
@@ -182,21 +187,36 @@ int RunVerify(const std::vector<std::string>& args) {
     world.Scenes().Register(screens::ACTIVITY_SCENE, screens::BuildActivityScene);
     world.Scenes().Register(screens::MODULE_SCENE, screens::BuildModuleScene);
 
+    auto* modules = ContentHostRun::AddModuleServices(world, moduleName, moduleType, moduleRegion);
+    bool started = false;
+    std::string failure;
+    modules->OnModuleStarted.Subscribe(
+        [&](loading::ModuleLoader&, const loading::ModuleLoadArgs&) { started = true; });
+    screens::StartScreenController::SetStartFailedHandler(
+        [&](const std::string& reason) { failure = reason; });
+    world.Scenes().LoadSceneAsync(screens::MODULE_SCENE);
+    std::printf("cueplay verify: module '%s' from %s\n", moduleName.c_str(), contentHost.c_str());
+    std::fflush(stdout);
+    // The start screen downloads and builds the module, as it does for a learner.
+    if (!WorldRunner::RunUntil(
+            world, [&] { return started || !failure.empty(); }, START_PATIENCE) &&
+        failure.empty())
+        failure = "it was not built within " + std::to_string(static_cast<int>(START_PATIENCE)) + " s";
+    // Before the runs, while the start screen waits: the downloaded bundle as lint reads it, videos
+    // and cue points included.
+    ModuleLint::Result lint;
+    if (started)
+        lint = ModuleLint::Run(
+            world,
+            storage::DataFolders::Writable(loading::ContentLoader::BundleRelativePath(moduleName)).string(),
+            contentHost, moduleName, moduleType, moduleRegion);
+
     engine::Object* pilotObject = world.CreateObject("Autopilot");
     world.MarkPersistent(pilotObject);
     auto* pilot = pilotObject->AddComponent<Autopilot>();
     pilot->SetOptions({contentHost, moduleName, moduleType, moduleRegion, stdout});
-    auto* modules = ContentHostRun::AddModuleServices(world, moduleName, moduleType, moduleRegion);
-    engine::Handle<Autopilot> handle(pilot);
-    modules->OnModuleStarted.Subscribe([handle](loading::ModuleLoader&, const loading::ModuleLoadArgs&) {
-        if (handle)
-            handle->ModuleStarted();
-    });
-    screens::StartScreenController::SetStartFailedHandler([handle](const std::string& reason) {
-        if (handle)
-            handle->StartFailed(reason);
-    });
-    world.Scenes().LoadSceneAsync(screens::MODULE_SCENE);
+    pilot->SetStart(started, failure);
+    pilot->SetLint(std::move(lint));
 
     using clock = std::chrono::steady_clock;
     const auto frame = std::chrono::duration_cast<clock::duration>(

@@ -28,9 +28,12 @@ std::string CueText(const VerifyReport::Cue& cue) {
     std::string text = "cue " + VerifyReport::Seconds2(cue.Time) + " s ";
     if (!cue.Reached)
         return text + "never reached";
-    if (cue.StoppedAt)
-        return text + "stopped at " + VerifyReport::Seconds2(*cue.StoppedAt) + " s (+" +
-               VerifyReport::Seconds2(*cue.StoppedAt - cue.Time) + ")";
+    if (cue.StoppedAt) {
+        // Before its trigger only when the video ended first.
+        const double past = *cue.StoppedAt - cue.Time;
+        return text + "stopped at " + VerifyReport::Seconds2(*cue.StoppedAt) + " s (" +
+               (past < 0 ? "" : "+") + VerifyReport::Seconds2(past) + ")";
+    }
     if (cue.Loops)
         return text + "looped at " + VerifyReport::Seconds2(cue.SeenAt) + " s";
     return text + "seen at " + VerifyReport::Seconds2(cue.SeenAt) + " s";

@@ -40,10 +40,11 @@ function(variant name title document)
     file(WRITE "${dir}/modules.txt" "broken${name} | ${title}\n")
 endfunction()
 
-# Packs a variant's folder and writes its host's catalogue.
+# Packs a variant's folder, lint's errors or not (finding them is verify's work), and writes its
+# host's catalogue.
 function(publish name)
     set(dir "${OUT}/${name}")
-    run("${CUEPLAY}" pack "${dir}/src" -o "${dir}/host/assetbundles/broken${name}" --name broken${name})
+    run("${CUEPLAY}" pack "${dir}/src" -o "${dir}/host/assetbundles/broken${name}" --name broken${name} --force)
     run("${CUEPLAY}" catalog "${dir}/host/assetbundles" -o "${dir}/host/assetbundles/bundles_data.xml" --version 1
         --modules "${dir}/modules.txt")
 endfunction()

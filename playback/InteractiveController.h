@@ -53,12 +53,8 @@ class InteractiveController : public engine::Component,
     };
     engine::Event<InteractiveController&, const CueReached&> OnCueReached;
 
-    struct Elements {
-        ActivityUI* activityUI = nullptr;
-        video::InteractiveVideoManager* playerManager = nullptr;
-        video::StreamVideoUI* videoUI = nullptr;
-    };
-    void SetElements(const Elements& elements);
+    // The screen's shell; the player, its layouts and its controls are taken from it.
+    void SetActivityUI(ActivityUI* activityUI);
 
     activities::ActivityBase* CurrentActivity() const { return _currentActivity; }
     const std::shared_ptr<loading::Module>& CurrentModule() const { return _module; }
@@ -90,6 +86,8 @@ class InteractiveController : public engine::Component,
 
   private:
     engine::Routine StartupRoutine();
+    // Copies the player, the layouts and the controls from the shell, keeping any already taken.
+    void TakeScreenParts();
     void StopCurrentActivity();
     void UpdateInteractiveActivity(activities::InteractiveActivity& interactive);
     void EndInteractiveActivity(activities::InteractiveActivity& interactive);

@@ -21,6 +21,8 @@ namespace cueplay::screens {
 class StartScreenController : public engine::Component {
   public:
     static constexpr float LOAD_TIMEOUT = 10.0f;
+    // The name the hosting page addresses the start screen by ("StartScreenController.SetModuleName").
+    static constexpr const char* PAGE_OBJECT_NAME = "StartScreenController";
 
     struct Elements {
         ui::Button* instructionsButton = nullptr;
@@ -84,6 +86,7 @@ class StartScreenController : public engine::Component {
     int _contentInitializedSub = 0;
     int _contentDownloadedSub = 0;
     bool _subscribed = false;
+    int _pageReceiver = 0;
     // The supplied name is a bundle name (the command line), not a display name (the page).
     bool _nameIsBundleName = false;
     std::optional<std::string> _catalogueError;

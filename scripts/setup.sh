@@ -12,6 +12,9 @@ packages=(
     zlib1g-dev libzip-dev zipcmp zipmerge ziptool
     libsecret-1-dev gnome-keyring dbus-daemon
     desktop-file-utils groff-base dpkg-dev
+    # The browser build and its test: Emscripten, header-only libraries it compiles with, the
+    # tools that unpack Debian's source packages, and the browser and Node.js (with npm) that test it.
+    emscripten node-acorn libstb-dev chromium nodejs
 )
 
 if [ "$(id -u)" -eq 0 ]; then

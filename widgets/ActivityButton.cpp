@@ -88,13 +88,13 @@ void ActivityButton::SetUIPos(engine::Vec2 uiPos) {
 
 void ActivityButton::Disable() {
     OnPointerExit();
-    OnDisabled();
+    ShowDisabled();
     _isDisabled = true;
 }
 
 void ActivityButton::Enable() {
     OnPointerExit();
-    OnEnabled();
+    ShowEnabled();
     _isDisabled = false;
 }
 

@@ -49,11 +49,13 @@ class ActivityButton : public engine::Component,
     void ResetButton();
     void DoStartDragMobile();
 
-    // The look hooks, in this order; the base does nothing.
+    // The look hooks, in this order; the base does nothing. The enabled and disabled looks are
+    // named apart from the component's OnEnabled / OnDisabled: those run whenever the button's
+    // object is shown or hidden, and must not repaint an answer that is on display.
     virtual void OnPointerEnter() {}
     virtual void OnPointerExit() {}
-    virtual void OnDisabled() {}
-    virtual void OnEnabled() {}
+    virtual void ShowDisabled() {}
+    virtual void ShowEnabled() {}
     virtual void OnStartDrag() {}
     virtual void OnStopDrag() {}
     virtual void ShowHighlight() {}

@@ -111,9 +111,9 @@ void TextActivityButton::OnPointerExit() {
         SetBackground(_highlighted ? SkinColors::Current().ButtonSelected : _startColor);
 }
 
-void TextActivityButton::OnDisabled() {}
+void TextActivityButton::ShowDisabled() {}
 
-void TextActivityButton::OnEnabled() {
+void TextActivityButton::ShowEnabled() {
     if (_text)
         _text->SetColor(SkinColors::Current().MainColor);
 }

@@ -32,8 +32,8 @@ class TextActivityButton : public ActivityButton {
     using ActivityButton::OnPointerExit;
     void OnPointerEnter() override;
     void OnPointerExit() override;
-    void OnDisabled() override;
-    void OnEnabled() override;
+    void ShowDisabled() override;
+    void ShowEnabled() override;
     void OnStartDrag() override;
     void OnStopDrag() override;
     void ShowHighlight() override;

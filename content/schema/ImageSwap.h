@@ -8,6 +8,37 @@
 
 namespace cueplay::XMLSchema {
 
+// The records of an image swap's interactive colour map. They stand outside ImageSwap because it
+// holds one in a std::optional: a record nested in a class is not yet default-constructible while
+// that class is being declared, and the binder checks that it is.
+struct ImageSwapArea {
+    static constexpr std::string_view XML_NAME = "Area";
+
+    std::string Color;
+    int32_t CorrectHit = 0;
+    int SourceLine = 0;
+
+    void Bind(xml::Binder& b) {
+        b.Child("Color", Color);
+        b.Child("CorrectHit", CorrectHit);
+        b.SourceLine(SourceLine);
+    }
+};
+
+struct ImageSwapColorMap {
+    static constexpr std::string_view XML_NAME = "ColorMap";
+
+    std::string Map;
+    std::vector<ImageSwapArea> Areas;
+    int SourceLine = 0;
+
+    void Bind(xml::Binder& b) {
+        b.Child("Map", Map);
+        b.Repeated("Area", Areas);
+        b.SourceLine(SourceLine);
+    }
+};
+
 // The step document of an image-swap step: picture slots on a colour map, or generated steps.
 class ImageSwap : public NodeBase {
   public:
@@ -46,33 +77,8 @@ class ImageSwap : public NodeBase {
         }
     };
 
-    struct Area {
-        static constexpr std::string_view XML_NAME = "Area";
-
-        std::string Color;
-        int32_t CorrectHit = 0;
-        int SourceLine = 0;
-
-        void Bind(xml::Binder& b) {
-            b.Child("Color", Color);
-            b.Child("CorrectHit", CorrectHit);
-            b.SourceLine(SourceLine);
-        }
-    };
-
-    struct ColorMap {
-        static constexpr std::string_view XML_NAME = "ColorMap";
-
-        std::string Map;
-        std::vector<Area> Areas;
-        int SourceLine = 0;
-
-        void Bind(xml::Binder& b) {
-            b.Child("Map", Map);
-            b.Repeated("Area", Areas);
-            b.SourceLine(SourceLine);
-        }
-    };
+    using Area = ImageSwapArea;
+    using ColorMap = ImageSwapColorMap;
 
     std::vector<HitArea> HitAreas;
     std::vector<GeneratedStep> GeneratedSteps;

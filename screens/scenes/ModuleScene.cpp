@@ -1,7 +1,9 @@
 #include "screens/scenes/ModuleScene.h"
 
+#include "platform/ui/Animator.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/LinearLayoutGroup.h"
+#include "screens/HomeButtonController.h"
 #include "screens/StartScreenController.h"
 #include "screens/scenes/ActivityScene.h"
 #include "screens/scenes/SceneKit.h"
@@ -41,6 +43,23 @@ Object* Row(engine::World& w, const std::string& name, Object* parent, Vec2 anch
     return o;
 }
 
+// At the bar's right end: back to the application's first scene. Hidden, it shrinks away to
+// nothing, so it takes no press either.
+HomeButtonController* BuildHomeButton(engine::World& w, Object* bar) {
+    Object* o = Box(w, "HomeButton", bar, {1, 0.5f}, {-8, 0}, {84, 30});
+    ui::Image* back = Paint(o, palette::TOP_BAR, true);
+    Label(Fill(w, "Caption", o), "\xE2\x8C\x82 Home", 14, palette::TOP_BAR_TEXT, H::Center, V::Middle, true);
+    auto* animator = o->AddComponent<ui::Animator>();
+    animator->SetAnimated(false, true);
+    animator->SetStates({{-8, 0}, {0, 0}}, {{-8, 0}, {1, 1}});
+    animator->SetDuration(0.2f);
+    animator->SetBool("isVisible", true);
+    auto* home = o->AddComponent<HomeButtonController>();
+    home->SetTargetGraphic(back);
+    home->SetColors(TopBarButtonTints());
+    return home;
+}
+
 }  // namespace
 
 void BuildModuleScene(engine::World& w) {
@@ -55,7 +74,8 @@ void BuildModuleScene(engine::World& w) {
     Object* back = Box(w, "BackButton", bar, {0, 0.5f}, {8, 0}, {84, 30});
     ui::Button* backButton =
         FlatButton(w, back, "\xE2\x80\xB9 Back", 14, palette::TOP_BAR, palette::TOP_BAR_TEXT);
-    Label(Area(w, "Product", bar, {0, 0}, {1, 1}, {100, 0}, {-16, 0}), "cueplay", 14, palette::TOP_BAR_MUTED,
+    BuildHomeButton(w, bar);
+    Label(Area(w, "Product", bar, {0, 0}, {1, 1}, {100, 0}, {-104, 0}), "cueplay", 14, palette::TOP_BAR_MUTED,
           H::Right, V::Middle, true);
 
     Object* card = Box(w, "Card", screen, {0.5f, 0.5f}, {0, -CoordsUtils::TOP_BAR_HEIGHT / 2.0f}, {420, 420});

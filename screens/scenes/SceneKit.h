@@ -84,6 +84,14 @@ inline ui::Text* Label(Object* o, const std::string& text, float size, Color col
     return label;
 }
 
+// The hover and press tints of a button on a top bar, painted in the bar's own colour.
+inline ui::ColorBlock TopBarButtonTints() {
+    ui::ColorBlock tints;
+    tints.highlighted = Color::Rgba8(0x3a, 0x48, 0x5a);
+    tints.pressed = Color::Rgba8(0x4a, 0x5a, 0x70);
+    return tints;
+}
+
 // A white ring of `size` pixels with anti-aliased edges, to be tinted by its image's colour.
 inline std::shared_ptr<render::Sprite> RingSprite(int size, float thickness) {
     auto texture = std::make_shared<render::Texture>(size, size, "ring");

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutElement.h"
@@ -250,6 +253,61 @@ TEST_F(ActivityButtonTest, TextButtonsSizeByOptionCountAndPaintTheirStates) {
     skin.AnswerLabelColor.reset();
     button->ShowAnswer(true);
     EXPECT_EQ(label->GetColor(), skin.CorrectColor);
+}
+
+// The label's colour through a text option's life. Only Enable() gives the enabled look; showing or
+// hiding the option's panel (which the engine reports as the component being enabled or disabled)
+// changes nothing, so an answer on display stays on display.
+TEST_F(ActivityButtonTest, TextButtonsChangeTheirLabelOnlyWhenTheActivitySaysSo) {
+    const engine::Color templateInk = engine::Color::Rgba8(10, 20, 30);
+    auto& skin = SkinColors::Current();
+    ASSERT_NE(templateInk, skin.MainColor);
+    // An answer's label is drawn readable on the answer's background (or in its colour).
+    const engine::Color answerInk = skin.AnswerLabelColor.value_or(skin.CorrectColor);
+    // Options are cloned from an inactive template into their panel, as the activities make them.
+    engine::Object* option = tw.World().CreateObject("TextOption", panel);
+    option->SetActive(false);
+    auto* label = tw.World().CreateObject("Label", option)->AddComponent<ui::Text>();
+    label->SetColor(templateInk);
+    option->AddComponent<TextActivityButton>()->SetElements(label, nullptr,
+                                                            option->AddComponent<ui::Image>());
+    engine::Object* sidePanel = tw.World().CreateObject("SidePanel", panel);
+    engine::Object* o = tw.World().Clone(option, sidePanel);
+    o->SetActive(true);
+    auto* button = o->GetComponent<TextActivityButton>();
+    auto* bg = o->GetComponent<ui::Image>();
+    label = o->GetComponentInChildren<ui::Text>();
+    button->Init("Open the valve", false, [](Vec2) {});
+    auto hideAndShowThePanel = [&] {
+        sidePanel->SetActive(false);
+        tw.Step();
+        sidePanel->SetActive(true);
+        tw.Step();
+    };
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        engine::Color label;
+    };
+    const std::vector<Step> steps = {
+        {"created and shown", [&] { tw.Step(); }, templateInk},
+        {"disabled while a gate is open", [&] { button->Disable(); }, templateInk},
+        {"its panel hidden and shown again", hideAndShowThePanel, templateInk},
+        {"enabled once the gate is passed", [&] { button->Enable(); }, skin.MainColor},
+        {"answered: disabled, then its answer shown",
+         [&] {
+             button->Disable();
+             button->ShowAnswer(true);
+         },
+         answerInk},
+        {"its panel hidden and shown with the answer on it", hideAndShowThePanel, answerInk},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(label->GetColor(), step.label) << step.what;
+    }
+    EXPECT_EQ(bg->GetColor(), skin.CorrectColor) << "the background shows the answer too";
 }
 
 TEST_F(ActivityButtonTest, ImageButtonOfTheSevenArgumentFormRestoresATransparentColour) {

@@ -12,7 +12,6 @@ using namespace cueplay::xml;
 namespace {
 
 struct Leaf {
-    static constexpr std::string_view XML_NAME = "Leaf";
     std::string label;
     std::string body;
     void Bind(Binder& b) {

@@ -1,4 +1,4 @@
-#include "app/ScreenProbe.h"
+#include "app/ScreenObjects.h"
 
 #include <cmath>
 
@@ -25,8 +25,8 @@ bool Contains(const engine::Object& outer, const engine::Object* inner) {
 
 }  // namespace
 
-engine::Object* ScreenProbe::FindActive(engine::World& world,
-                                        const std::function<bool(engine::Object&)>& match) {
+engine::Object* ScreenObjects::FindActive(engine::World& world,
+                                          const std::function<bool(engine::Object&)>& match) {
     std::function<engine::Object*(engine::Object*)> walk = [&](engine::Object* o) -> engine::Object* {
         if (!o->IsActiveInHierarchy())
             return nullptr;
@@ -44,12 +44,19 @@ engine::Object* ScreenProbe::FindActive(engine::World& world,
     return nullptr;
 }
 
-engine::Vec2 ScreenProbe::Middle(const engine::Object& o) {
+void ScreenObjects::ForEachActive(engine::World& world, const std::function<void(engine::Object&)>& visit) {
+    FindActive(world, [&](engine::Object& o) {
+        visit(o);
+        return false;
+    });
+}
+
+engine::Vec2 ScreenObjects::Middle(const engine::Object& o) {
     auto corners = ui::Canvas::ScreenCorners(o);
     return {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
 }
 
-bool ScreenProbe::Pressable(const engine::Object& o, engine::Vec2 p) {
+bool ScreenObjects::Pressable(const engine::Object& o, engine::Vec2 p) {
     ui::UISystem* system = ui::UISystem::Find();
     if (!system)
         return true;
@@ -65,16 +72,16 @@ bool ScreenProbe::Pressable(const engine::Object& o, engine::Vec2 p) {
     return true;
 }
 
-std::optional<engine::Vec2> ScreenProbe::PressPoint(const engine::Object& object) {
-    if (!object.IsActiveInHierarchy())
+std::optional<engine::Vec2> ScreenObjects::PressPoint(const engine::Object& o) {
+    if (!o.IsActiveInHierarchy())
         return std::nullopt;
-    engine::Vec2 middle = Middle(object);
-    if (!Pressable(object, middle))
+    engine::Vec2 middle = Middle(o);
+    if (!Pressable(o, middle))
         return std::nullopt;
     return middle;
 }
 
-std::optional<engine::Vec2> ScreenProbe::ScreenOfXML(engine::World& world, engine::Vec2 xml) {
+std::optional<engine::Vec2> ScreenObjects::ScreenOfXML(engine::World& world, engine::Vec2 xml) {
     engine::Object* content = FindActive(world, [](engine::Object& o) { return o.Name() == "Content"; });
     ui::Canvas* canvas = content ? ui::Canvas::Of(content) : nullptr;
     if (!canvas)
@@ -82,23 +89,23 @@ std::optional<engine::Vec2> ScreenProbe::ScreenOfXML(engine::World& world, engin
     return canvas->CanvasToScreen(widgets::CoordsUtils::XMLToUICoords(xml));
 }
 
-std::string ScreenProbe::CoverAt(engine::Vec2 point) {
+std::string ScreenObjects::CoverAt(engine::Vec2 p) {
     ui::UISystem* system = ui::UISystem::Find();
-    ui::Graphic* hit = system ? ui::EventSystem::Raycast(*system, point) : nullptr;
+    ui::Graphic* hit = system ? ui::EventSystem::Raycast(*system, p) : nullptr;
     return hit ? hit->GetObject()->Name() : std::string();
 }
 
-bool ScreenProbe::Painted(const engine::Object& object, const engine::Color& color) {
-    if (!object.IsActiveInHierarchy())
+bool ScreenObjects::Painted(const engine::Object& o, const engine::Color& color) {
+    if (!o.IsActiveInHierarchy())
         return false;
-    if (auto* image = object.GetComponent<ui::Image>()) {
+    if (auto* image = o.GetComponent<ui::Image>()) {
         engine::Color c = image->GetColor();
         if (image->IsEnabled() && std::fabs(c.r - color.r) < 0.01f && std::fabs(c.g - color.g) < 0.01f &&
             std::fabs(c.b - color.b) < 0.01f)
             return true;
     }
-    for (size_t i = 0; i < object.ChildCount(); ++i)
-        if (Painted(*object.GetChild(i), color))
+    for (size_t i = 0; i < o.ChildCount(); ++i)
+        if (Painted(*o.GetChild(i), color))
             return true;
     return false;
 }
