@@ -4,12 +4,11 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "content/loading/ContentLoader.h"
 #include "content/loading/ModuleLoader.h"
-#include "core/AppFocusController.h"
 #include "core/ConfigFile.h"
 #include "platform/engine/World.h"
 #include "screens/StartScreenController.h"
+#include "screens/scenes/PlayerServices.h"
 
 namespace cueplay::app {
 
@@ -79,14 +78,9 @@ ContentHostRun::~ContentHostRun() {
 
 loading::ModuleLoader* ContentHostRun::AddModuleServices(engine::World& world, const std::string& module,
                                                          const std::string& type, const std::string& region) {
-    engine::Object* services = world.CreateObject("Services");
-    world.MarkPersistent(services);
-    services->AddComponent<core::ConfigFile>();
-    services->AddComponent<core::AppFocusController>();
-    services->AddComponent<loading::ContentLoader>();
-    auto* modules = services->AddComponent<loading::ModuleLoader>();
+    engine::Object* services = screens::AddPlayerServices(world, false);
     screens::StartScreenController::SetSuppliedModuleName(module, type, region);
-    return modules;
+    return services->GetComponent<loading::ModuleLoader>();
 }
 
 }  // namespace cueplay::app

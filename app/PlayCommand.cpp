@@ -20,13 +20,11 @@
 #include "platform/render/SdlRenderer.h"
 #include "platform/storage/DataFolders.h"
 #include "platform/storage/Random.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
 #include "screens/StartScreenController.h"
 #include "screens/scenes/ActivityScene.h"
 #include "screens/scenes/ModuleScene.h"
+#include "screens/scenes/PlayerServices.h"
 
 namespace cueplay::app {
 namespace {
@@ -36,7 +34,11 @@ void PrintPlayHelp() {
         "Usage: cueplay play [options]\n"
         "\n"
         "Runs the player. With a display it opens a window; --headless runs the same frame loop\n"
-        "with no window, no audio and nothing drawn.\n"
+        "with no window, no audio and nothing drawn. It starts at the entry screen: the learner logs\n"
+        "in to the Moodle site that config.txt names (moodle-url, course-name), picks a module of the\n"
+        "course from the content host's catalogue (content-host-url), downloads it and plays it.\n"
+        "With --content-host and --module it opens one module at its start screen instead, with no\n"
+        "LMS at all.\n"
         "\n"
         "Options:\n"
         "  --headless      run without a window\n"
@@ -90,21 +92,6 @@ bool ParseSize(const std::string& text, int& w, int& h) {
     w = static_cast<int>(lw);
     h = static_cast<int>(lh);
     return true;
-}
-
-// The first scene until the real screens exist: the design area with the product's name.
-void BuildEntryScene(engine::World& world) {
-    engine::Object* root = world.CreateObject("EntryScene");
-    root->AddComponent<ui::Canvas>();
-    engine::Object* background = world.CreateObject("Background", root);
-    background->Rect().Stretch();
-    background->AddComponent<ui::Image>()->SetColor(engine::Color::Rgba8(0x1e, 0x23, 0x2b));
-    engine::Object* title = world.CreateObject("Title", root);
-    title->Rect().Stretch();
-    auto* text = title->AddComponent<ui::Text>();
-    text->SetText("cueplay");
-    text->SetFontSize(48);
-    text->SetAlignment(ui::Text::HorizontalAlignment::Center, ui::Text::VerticalAlignment::Middle);
 }
 
 }  // namespace
@@ -299,7 +286,9 @@ int RunPlay(const std::vector<std::string>& args) {
         return EXIT_USAGE;
     }
     bool software = !screenshot.empty() || drawsForScript;
-    if (software && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
+    // Drawn with no display there is nobody at the machine to listen either.
+    bool offScreen = software && unset("DISPLAY") && unset("WAYLAND_DISPLAY");
+    if (offScreen)
         setenv("SDL_VIDEODRIVER", "dummy", 0);
 
     if (!dataDir.empty())
@@ -332,22 +321,24 @@ int RunPlay(const std::vector<std::string>& args) {
         renderer = std::move(sdl);
     }
     ui::UISystem::Get().SetRenderer(renderer);
-    // Headless runs play videos with no audio device; frames are still decoded.
-    media::MediaBackend::Current().AudioOutput = !headless;
+    // Headless and off-screen runs play videos with no audio device; frames are still decoded.
+    media::MediaBackend::Current().AudioOutput = !headless && !offScreen;
 
-    world.Scenes().Register("EntryScene", BuildEntryScene);
-    world.Scenes().Register(screens::ACTIVITY_SCENE, screens::BuildActivityScene);
-    world.Scenes().Register(screens::MODULE_SCENE, screens::BuildModuleScene);
+    screens::RegisterPlayerScenes(world);
+    // A run against an LMS logs in through the mobile communicator; a run from a content host
+    // alone has none.
+    engine::Object* services = screens::AddPlayerServices(world, moduleName.empty());
     // Whether a module named on the command line was built, and else why its start failed last.
     bool moduleStarted = false;
     std::string startFailure;
     if (!moduleName.empty()) {
         // The module is started by the start screen from the content host's catalogue.
-        auto* modules = ContentHostRun::AddModuleServices(world, moduleName, moduleType, moduleRegion);
+        auto* modules = services->GetComponent<loading::ModuleLoader>();
         modules->OnModuleStarted.Subscribe([&](loading::ModuleLoader&, const loading::ModuleLoadArgs&) {
             moduleStarted = true;
             startFailure.clear();
         });
+        screens::StartScreenController::SetSuppliedModuleName(moduleName, moduleType, moduleRegion);
         // A learner at a window sees the reason with a retry button; a run nobody watches (no
         // window, or a scripted learner) cannot retry, so it ends there.
         bool watched = !headless && scriptFile.empty();

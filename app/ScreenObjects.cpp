@@ -27,21 +27,7 @@ bool Contains(const engine::Object& outer, const engine::Object* inner) {
 
 engine::Object* ScreenObjects::FindActive(engine::World& world,
                                           const std::function<bool(engine::Object&)>& match) {
-    std::function<engine::Object*(engine::Object*)> walk = [&](engine::Object* o) -> engine::Object* {
-        if (!o->IsActiveInHierarchy())
-            return nullptr;
-        if (match(*o))
-            return o;
-        for (size_t i = 0; i < o->ChildCount(); ++i)
-            if (engine::Object* found = walk(o->GetChild(i)))
-                return found;
-        return nullptr;
-    };
-    for (engine::Scene* scene : world.LoadedScenes())
-        for (engine::Object* root : scene->Roots())
-            if (engine::Object* found = walk(root))
-                return found;
-    return nullptr;
+    return world.FindActive(match);
 }
 
 void ScreenObjects::ForEachActive(engine::World& world, const std::function<void(engine::Object&)>& visit) {

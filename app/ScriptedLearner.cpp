@@ -264,6 +264,16 @@ bool ScriptedLearner::Parse(const std::string& text, std::vector<Step>& steps, s
                 return bad("screenshot needs a file name");
             step.kind = Step::Kind::Screenshot;
             step.text = rest;
+        } else if (word == "type") {
+            if (rest.empty())
+                return bad("type needs a text");
+            step.kind = Step::Kind::Type;
+            step.text = rest;
+        } else if (word == "key") {
+            if (rest != "enter" && rest != "tab" && rest != "backspace")
+                return bad("key takes enter, tab or backspace");
+            step.kind = Step::Kind::Key;
+            step.text = rest;
         } else if (word == "click-pointer" && rest.empty()) {
             step.kind = Step::Kind::ClickPointer;
         } else if (word == "escape" && rest.empty()) {
@@ -423,6 +433,19 @@ bool ScriptedLearner::Advance() {
             _world.InputData().EscapePressed();
             next();
             return false;
+        case Kind::Type:
+        case Kind::Key: {
+            // Into the same queue the window's text input fills, seen by the focused field next frame.
+            render::Keyboard& keys = ui::UISystem::Get().Renderer().Keys();
+            if (step.kind == Kind::Type)
+                keys.Type(step.text);
+            else
+                keys.Press(step.text == "enter" ? render::EditKey::Submit
+                           : step.text == "tab" ? render::EditKey::Tab
+                                                : render::EditKey::Backspace);
+            next();
+            return false;
+        }
         case Kind::Screenshot:
             if (_takeScreenshot)
                 _takeScreenshot(step.text);

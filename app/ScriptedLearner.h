@@ -59,6 +59,8 @@ namespace cueplay::app {
 //   drag-image FILE NAME [SECONDS]
 //                         press on the picture that shows FILE, carry it to the middle of the
 //                         active object NAME, let go there
+//   type TEXT             type TEXT into the field that has the keyboard (click it first)
+//   key KEY               press an editing key: enter, tab or backspace
 //   escape                press the back key
 //   screenshot FILE       write the next drawn frame to FILE (PNG; needs a renderer that draws)
 //   quit                  end the run
@@ -76,6 +78,8 @@ class ScriptedLearner {
             PointColor,
             ClickPointer,
             ClickXML,
+            Type,
+            Key,
             Escape,
             Screenshot,
             Quit,

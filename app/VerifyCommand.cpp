@@ -25,8 +25,8 @@
 #include "platform/storage/Random.h"
 #include "platform/ui/UISystem.h"
 #include "screens/StartScreenController.h"
-#include "screens/scenes/ActivityScene.h"
 #include "screens/scenes/ModuleScene.h"
+#include "screens/scenes/PlayerServices.h"
 
 namespace cueplay::app {
 namespace {
@@ -184,8 +184,7 @@ int RunVerify(const std::vector<std::string>& args) {
     world.Screen().height = 720;
     ui::UISystem::Get().SetRenderer(std::make_shared<render::HeadlessRenderer>(fonts));
     media::MediaBackend::Current().AudioOutput = false;
-    world.Scenes().Register(screens::ACTIVITY_SCENE, screens::BuildActivityScene);
-    world.Scenes().Register(screens::MODULE_SCENE, screens::BuildModuleScene);
+    screens::RegisterPlayerScenes(world);
 
     auto* modules = ContentHostRun::AddModuleServices(world, moduleName, moduleType, moduleRegion);
     bool started = false;

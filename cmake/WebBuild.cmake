@@ -44,7 +44,7 @@ function(cueplay_web_library name dir)
     endif()
 endfunction()
 
-cueplay_web_library(cueplay_platform_engine platform/engine)
+cueplay_web_library(cueplay_platform_engine platform/engine EXCLUDE DesktopBrowserLauncher.cpp)
 cueplay_web_library(cueplay_platform_codec platform/codec DEPS web_z)
 cueplay_web_library(cueplay_platform_xml platform/xml DEPS cueplay_platform_engine web_pugixml)
 cueplay_web_library(cueplay_platform_storage platform/storage DEPS cueplay_platform_engine
