@@ -82,8 +82,9 @@ engine::Routine Autopilot::VerifyRoutine() {
 
 bool Autopilot::Prepare() {
     if (!_moduleStarted) {
+        // Nothing of the module was read: the problem is put down to the bundle asked for.
         _report.Failures.push_back(
-            {StepSources::LESSON_ASSET, 0, "the module could not be started: " + _startFailure});
+            {_options.BundleName, 0, "the module could not be started: " + _startFailure});
         return false;
     }
     const auto& module = core::AppController::Instance().GetModule();

@@ -194,14 +194,19 @@ void VerifyReport::PrintSummary(std::FILE* out) const {
     else
         std::fprintf(out, "\nTest score: none (the test run did not finish)\n");
     int failed = FailedSteps();
+    const std::string& name = DisplayName.empty() ? BundleName : DisplayName;
     if (Passed())
         std::fprintf(
             out, "verify: every step of '%s' can be answered (%zu steps) - verified in %s s, videos %s s\n",
-            DisplayName.c_str(), Steps.size(), Seconds2(Seconds).c_str(), Seconds2(VideoSeconds()).c_str());
+            name.c_str(), Steps.size(), Seconds2(Seconds).c_str(), Seconds2(VideoSeconds()).c_str());
+    else if (Steps.empty())
+        std::fprintf(out, "verify: '%s' FAILED: no step could be played, %zu problem%s - verified in %s s\n",
+                     name.c_str(), failures.size(), failures.size() == 1 ? "" : "s",
+                     Seconds2(Seconds).c_str());
     else
         std::fprintf(out, "verify: '%s' FAILED: %d of %zu steps fail, %zu problem%s - verified in %s s\n",
-                     DisplayName.c_str(), failed, Steps.size(), failures.size(),
-                     failures.size() == 1 ? "" : "s", Seconds2(Seconds).c_str());
+                     name.c_str(), failed, Steps.size(), failures.size(), failures.size() == 1 ? "" : "s",
+                     Seconds2(Seconds).c_str());
 }
 
 nlohmann::ordered_json VerifyReport::ToJson() const {
