@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "activities/CuePoint.h"
 #include "content/schema/AnotherPointAndClick.h"
 #include "content/schema/NodeBase.h"
+#include "platform/bundle/PendingImage.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
@@ -67,6 +69,12 @@ class InteractiveActivity : public ActivityBase {
     // Clears both counters and the completion; the explanation stays.
     void ResetAttempts();
 
+    // Colour maps are large pictures that are read, not drawn. A module build only notes them;
+    // the controller has a step's maps decoded off the main thread when the step starts, seconds
+    // before a question needs one, and lets go of them when the step is left.
+    void PrepareColormaps();
+    void ReleaseColormaps();
+
     // The path of entry `index` of one of the step's image lists; empty, and logged as a content
     // error naming `what`, when the list has no such entry.
     std::string ImagePathAt(const std::vector<XMLSchema::Image>& images, int32_t index, const char* listName,
@@ -111,9 +119,18 @@ class InteractiveActivity : public ActivityBase {
     void RegisterCompletion(std::optional<std::string> explanation);
 
     void InitColormap(std::shared_ptr<render::Texture> colormap);
-    // The colour map named by a step document: its picture in the open bundle.
+    // The colour map named by a step document becomes the current one, taken now from the decode
+    // PrepareColormaps began (waiting for its end if need be) or decoded now. A map that cannot be
+    // read is logged and told to the learner on the toast, and the step then finds no region.
     void InitColormap(const std::string& mapPath);
-    bool HasColormap() const { return _colormap != nullptr; }
+    // The same, decoded only when first looked at: for a step built with its one map.
+    void SelectColormap(const std::string& mapPath);
+    // A map the step's questions use, so that PrepareColormaps decodes it ahead.
+    void DeclareColormap(const std::string& mapPath);
+    bool HasColormap() const {
+        ResolveColormap();
+        return _colormap != nullptr;
+    }
     // Colour texts "0xRRGGBB"; none (logged) before any colour map was set.
     std::optional<std::string> GetColorAtScreenPos(engine::Vec2 screenPos) const;
     std::optional<std::string> GetColorAtXMLPos(engine::Vec2 xmlPos) const;
@@ -148,11 +165,15 @@ class InteractiveActivity : public ActivityBase {
     bool _isCompleted = false;
     bool _skipVideoStart = false;
     float _videoStartTime = 0.0f;
-    std::shared_ptr<render::Texture> _colormap;
-    // Bottom row first, each row left to right.
-    std::vector<engine::Color> _colormapData;
-    int _colormapWidth = 0;
-    int _colormapHeight = 0;
+    // The current map is read straight from its RGBA texture (rows top first); the lookup counts
+    // rows from the bottom as the maps are authored.
+    void ResolveColormap() const;
+    std::shared_ptr<bundle::PendingImage> DecodeColormap(const std::string& mapPath) const;
+    mutable std::shared_ptr<render::Texture> _colormap;
+    std::optional<std::string> _colormapPath;  // the current map, when named by path
+    mutable bool _colormapResolved = true;
+    std::vector<std::string> _declaredColormaps;
+    mutable std::map<std::string, std::shared_ptr<bundle::PendingImage>> _decodedColormaps;
 };
 
 }  // namespace cueplay::activities

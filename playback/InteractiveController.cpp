@@ -184,6 +184,9 @@ void InteractiveController::PlayActivity(int ind) {
 
     ActivityBase& activity = *_currentActivity;
     auto* interactive = dynamic_cast<InteractiveActivity*>(&activity);
+    // Decoded while the video runs up to the first question.
+    if (interactive)
+        interactive->PrepareColormaps();
     if (_activityUI) {
         _activityUI->InitActivity(activity.Name, ind);
         _activityUI->HideReplayButton();
@@ -269,6 +272,7 @@ void InteractiveController::StopCurrentActivity() {
     if (auto* interactive = dynamic_cast<InteractiveActivity*>(_currentActivity)) {
         interactive->ResetAttempts();
         interactive->DestroyUI();
+        interactive->ReleaseColormaps();
     }
     if (_videoPlayer)
         _videoPlayer->Stop();
