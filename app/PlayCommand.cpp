@@ -62,6 +62,9 @@ void PrintPlayHelp() {
         "                  list of the modules it does offer\n"
         "  --type T        the module's type, when the host has typed bundles\n"
         "  --region R      the module's region, when the host has regional bundles\n"
+        "  --rate R        run everything R times faster (0.25 to 16): the program's clock and\n"
+        "                  every video, so an unattended run does not wait on videos in real\n"
+        "                  time; a script's waits are in this clock, cue points in video time\n"
         "  --seed N        start the random draws (shuffled pictures, steps on offer) from N, so\n"
         "                  a run can be repeated exactly\n"
         "  --script FILE   a scripted learner: waits for what it expects on screen, then clicks,\n"
@@ -194,6 +197,7 @@ int RunPlay(const std::vector<std::string>& args) {
     std::string moduleRegion;
     std::string scriptFile;
     bool listObjects = false;
+    double rate = 1.0;
     int width = 854;
     int height = 520;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -220,6 +224,17 @@ int RunPlay(const std::vector<std::string>& args) {
                 return EXIT_USAGE;
             if (!ParseCount(*v, frames)) {
                 std::fprintf(stderr, "cueplay play: --frames takes a whole number, not '%s'\n", v->c_str());
+                return EXIT_USAGE;
+            }
+        } else if (a == "--rate") {
+            const std::string* v = value("--rate");
+            if (!v)
+                return EXIT_USAGE;
+            char* end = nullptr;
+            rate = std::strtod(v->c_str(), &end);
+            if (end == v->c_str() || *end != '\0' || !(rate >= 0.25 && rate <= 16.0)) {
+                std::fprintf(stderr, "cueplay play: --rate takes a number from 0.25 to 16, not '%s'\n",
+                             v->c_str());
                 return EXIT_USAGE;
             }
         } else if (a == "--seed") {
@@ -376,6 +391,8 @@ int RunPlay(const std::vector<std::string>& args) {
     if (!stateDir.empty())
         storage::DataFolders::SetWritableFolder(stateDir);
     engine::World world;
+    // Videos follow the world's clock (MpvMediaPlayer), so one scale speeds up the whole run.
+    world.TimeData().timeScale = static_cast<float>(rate);
     std::shared_ptr<render::Renderer> renderer;
     bool vsynced = false;
     if (headless) {

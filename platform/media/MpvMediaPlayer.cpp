@@ -1,5 +1,7 @@
 #include "platform/media/MpvMediaPlayer.h"
 
+#include <algorithm>
+
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/media/MpvCore.h"
@@ -103,8 +105,10 @@ void MpvMediaPlayer::ApplyLooping() {
 }
 
 void MpvMediaPlayer::ApplyRate() {
+    // A world whose clock runs faster (an unattended run) plays its videos faster by as much, so
+    // video time keeps step with the waits and timers of the world's time.
     if (_core)
-        _core->SetSpeed(PlaybackRate());
+        _core->SetSpeed(PlaybackRate() * std::clamp(GetWorld().TimeData().timeScale, 0.01f, 16.0f));
 }
 
 void MpvMediaPlayer::Poll() {

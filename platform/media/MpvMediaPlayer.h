@@ -12,7 +12,8 @@ class MpvCore;
 
 // The media player on libmpv, rendering in software into its frame texture. Each player has its
 // own mpv instance, so any number can play side by side (the video-choice row runs four or more).
-// It polls mpv from the world's Poll stage; audio follows MediaBackend::AudioOutput at creation.
+// It polls mpv from the world's Poll stage; audio follows MediaBackend::AudioOutput at creation, and
+// the world's time scale (when the player is made or its rate set) multiplies the playback rate.
 class MpvMediaPlayer final : public MediaPlayer {
   public:
     MpvMediaPlayer();
