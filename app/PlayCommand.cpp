@@ -53,6 +53,8 @@ void PrintPlayHelp() {
         "  --preview-video FILE\n"
         "                  with --scene ActivityScene: a sample question over FILE, to look at the\n"
         "                  layout\n"
+        "  --preview-paused\n"
+        "                  ... with FILE held on its first frame instead of looping\n"
         "  --content-host DIR|URL\n"
         "                  open a module straight from a content host (a folder laid out as\n"
         "                  assetbundles/ and videos/, or its http(s):// address), without an LMS;\n"
@@ -191,6 +193,7 @@ int RunPlay(const std::vector<std::string>& args) {
     std::string screenshot;
     std::string sceneName;
     std::string previewVideo;
+    bool previewPaused = false;
     std::string contentHost;
     std::string moduleName;
     std::string moduleType;
@@ -218,6 +221,8 @@ int RunPlay(const std::vector<std::string>& args) {
             fullscreen = true;
         } else if (a == "--list-objects") {
             listObjects = true;
+        } else if (a == "--preview-paused") {
+            previewPaused = true;
         } else if (a == "--frames") {
             const std::string* v = value("--frames");
             if (!v)
@@ -466,6 +471,10 @@ int RunPlay(const std::vector<std::string>& args) {
         std::fprintf(stderr, "cueplay play: no scene named '%s'\n", sceneName.c_str());
         return EXIT_USAGE;
     }
+    if (previewPaused && previewVideo.empty()) {
+        std::fprintf(stderr, "cueplay play: --preview-paused needs --preview-video\n");
+        return EXIT_USAGE;
+    }
     if (!previewVideo.empty() && sceneName != screens::ACTIVITY_SCENE) {
         std::fprintf(stderr, "cueplay play: --preview-video needs --scene %s\n", screens::ACTIVITY_SCENE);
         return EXIT_USAGE;
@@ -473,9 +482,10 @@ int RunPlay(const std::vector<std::string>& args) {
     if (headless)
         media::MediaBackend::Current().AudioOutput = false;
     if (sceneName == screens::ACTIVITY_SCENE) {
-        world.Scenes().OnSceneLoaded.Subscribe([previewVideo](const std::string& name) {
+        world.Scenes().OnSceneLoaded.Subscribe([previewVideo, previewPaused](const std::string& name) {
             if (name == screens::ACTIVITY_SCENE && !previewVideo.empty())
-                screens::ShowActivityScenePreview(std::filesystem::absolute(previewVideo).string());
+                screens::ShowActivityScenePreview(std::filesystem::absolute(previewVideo).string(),
+                                                  !previewPaused);
         });
     }
     if (sceneName.empty())
@@ -485,19 +495,23 @@ int RunPlay(const std::vector<std::string>& args) {
     engine::Log::Info("cueplay " + std::string(CUEPLAY_VERSION) + " started" +
                       (headless ? " (headless)" : ""));
 
-    // A window paces itself on vsync; other runs pace themselves at 60 frames a second.
+    // A window that showed a frame waited for the display's refresh; every other frame (no vsync,
+    // or nothing changed so nothing was shown) paces itself at 60 frames a second.
     using clock = std::chrono::steady_clock;
     auto next = clock::now();
     for (long frame = 0; frames < 0 || frame < frames; ++frame) {
         if (!screenshot.empty() && frame == frames - 1)
             renderer->RequestScreenshot(screenshot);
+        uint64_t shown = renderer->FramesShown();
         world.Frame();
         if (world.QuitRequested())
             break;
-        if (!vsynced) {
-            next += std::chrono::microseconds(16667);
-            std::this_thread::sleep_until(next);
+        if (vsynced && renderer->FramesShown() != shown) {
+            next = clock::now();
+            continue;
         }
+        next += std::chrono::microseconds(16667);
+        std::this_thread::sleep_until(next);
     }
     if (!moduleStarted && !startFailure.empty()) {
         std::fprintf(stderr, "cueplay play: module '%s' could not be started: %s\n", moduleName.c_str(),

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Log.h"
@@ -28,6 +30,25 @@ struct GpuTexture {
             SDL_DestroyTexture(texture);
     }
 };
+
+// Mesa's rasterisers that run on the CPU. Behind SDL's accelerated renderer they draw every frame
+// through a shader compiler on the processor, several times the cost of SDL's own software
+// renderer, and bring a compiler's worth of memory along; only a real GPU is worth the GL path.
+bool DrawsOnTheCpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+    if (!name)
+        return false;
+    std::string text(reinterpret_cast<const char*>(name));
+    for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SWR"})
+        if (text.find(cpu) != std::string::npos)
+            return true;
+    return false;
+}
 
 Uint8 Channel(float v) {
     return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -70,9 +91,18 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(const SdlRendererOptions& optio
         if (!options.software)
             r->_renderer =
                 SDL_CreateRenderer(r->_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        // No GPU (a virtual display, a remote session): the software renderer draws the same picture.
-        if (!r->_renderer)
+        const char* asked = std::getenv("SDL_RENDER_DRIVER");
+        if (r->_renderer && (!asked || !*asked) && DrawsOnTheCpu(r->_renderer)) {
+            engine::Log::Info("OpenGL here runs on the processor; drawing with the software renderer");
+            SDL_DestroyRenderer(r->_renderer);
+            r->_renderer = nullptr;
+        }
+        // No GPU (a virtual display, a remote session): the software renderer draws the same picture,
+        // shown straight through the window system rather than through an OpenGL texture.
+        if (!r->_renderer) {
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             r->_renderer = SDL_CreateRenderer(r->_window, -1, SDL_RENDERER_SOFTWARE);
+        }
         if (!r->_renderer) {
             error = SDL_GetError();
             return nullptr;
@@ -199,6 +229,11 @@ void SdlRenderer::Poll(engine::World& world) {
                     world.OnApplicationFocus.Invoke(true);
                 else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                     world.OnApplicationFocus.Invoke(false);
+                // Frames are drawn only when they change; a window that lost its picture needs one.
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    RequestRedraw();
                 break;
             case SDL_MOUSEMOTION:
                 input.PointerMoved(toScreen(e.motion.x, e.motion.y));
@@ -393,6 +428,10 @@ bool SdlRenderer::CopyQuad(const Texture& texture, SDL_Texture* sdlTexture, std:
     const engine::Color& c = v[0].color;
     SDL_SetTextureColorMod(sdlTexture, Channel(c.r), Channel(c.g), Channel(c.b));
     SDL_SetTextureAlphaMod(sdlTexture, Channel(c.a));
+    // The same pixels either way for an opaque picture drawn at full strength, at a fraction of
+    // the cost.
+    SDL_SetTextureBlendMode(
+        sdlTexture, texture.IsOpaque() && Channel(c.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     double angle = std::atan2(across.y, across.x) * 180.0 / 3.14159265358979323846;
     if (std::abs(angle) < 1e-3)
         SDL_RenderCopyF(_renderer, sdlTexture, &src, &dst);
@@ -419,6 +458,8 @@ void SdlRenderer::DrawTriangles(const Texture* texture, std::span<const Vertex> 
         out[i].color = {Channel(v.color.r), Channel(v.color.g), Channel(v.color.b), Channel(v.color.a)};
         out[i].tex_coord = {v.uv.x, v.uv.y};
     }
+    if (sdlTexture)
+        SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(_renderer, sdlTexture, out.data(), static_cast<int>(out.size()), indices.data(),
                        static_cast<int>(indices.size()));
     _triangles += static_cast<int>(indices.size() / 3);
