@@ -165,6 +165,10 @@ MpvCore::MpvCore(bool audioOutput, std::shared_ptr<render::Texture> frame, doubl
         {"vo", "libmpv"},
         {"ao", audioOutput ? "pulse,alsa,null" : "null"},
         {"hwdec", "no"},
+        // A decoding thread per core (the default) holds a picture per thread: on a many-core
+        // machine tens of megabytes for a 720p video that four threads decode several times faster
+        // than it plays.
+        {"vd-lavc-threads", "4"},
         // The frame is converted to RGB on the CPU every frame: swscale's fast path does that in
         // about a fifth of the time zimg takes, and it is what keeps a 720p video near the cost of
         // plain decoding.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,21 @@ bool DrawsOnTheCpu(SDL_Renderer* renderer) {
     return false;
 }
 
+// Whether the machine has a graphics device a driver could draw on. Without one, OpenGL could only
+// run on the processor, and merely trying it maps a compiler's worth of libraries (tens of
+// megabytes that stay resident) and starts a thread per core.
+bool HasGpuDevice() {
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/nvidia0", ec))
+        return true;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("renderD") || name.starts_with("card"))
+            return true;
+    }
+    return false;
+}
+
 Uint8 Channel(float v) {
     return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
@@ -88,11 +104,12 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(const SdlRendererOptions& optio
             error = SDL_GetError();
             return nullptr;
         }
-        if (!options.software)
+        const char* asked = std::getenv("SDL_RENDER_DRIVER");
+        const bool askedFor = asked && *asked;
+        if (!options.software && (askedFor || HasGpuDevice()))
             r->_renderer =
                 SDL_CreateRenderer(r->_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        const char* asked = std::getenv("SDL_RENDER_DRIVER");
-        if (r->_renderer && (!asked || !*asked) && DrawsOnTheCpu(r->_renderer)) {
+        if (r->_renderer && !askedFor && DrawsOnTheCpu(r->_renderer)) {
             engine::Log::Info("OpenGL here runs on the processor; drawing with the software renderer");
             SDL_DestroyRenderer(r->_renderer);
             r->_renderer = nullptr;
@@ -441,6 +458,37 @@ bool SdlRenderer::CopyQuad(const Texture& texture, SDL_Texture* sdlTexture, std:
     return true;
 }
 
+bool SdlRenderer::FillQuad(std::span<const Vertex> v, std::span<const int> indices, float outputHeight) {
+    static constexpr int QUAD[6] = {0, 1, 2, 0, 2, 3};
+    if (v.size() != 4 || !std::equal(indices.begin(), indices.end(), std::begin(QUAD), std::end(QUAD)))
+        return false;
+    // Opaque only: a blended fill rounds its colours unlike the rasteriser's blend.
+    const engine::Color& colour = v[0].color;
+    if (!(colour == v[1].color && colour == v[2].color && colour == v[3].color) || Channel(colour.a) != 255)
+        return false;
+    // Bottom-left, top-left, top-right, bottom-right, upright.
+    const engine::Vec2 a = v[0].position;
+    const engine::Vec2 c = v[2].position;
+    if (v[1].position.x != a.x || v[3].position.y != a.y || v[1].position.y != c.y ||
+        v[3].position.x != c.x || !(c.x > a.x) || !(c.y > a.y))
+        return false;
+    // The pixels the two triangles cover as SDL's rasteriser fills them (corners cut to whole
+    // pixels, the right and bottom edges left out), in one rectangle fill instead of a test of
+    // every pixel of each triangle's bounds.
+    auto first = [](float edge) { return static_cast<int>(edge); };
+    const float top = outputHeight - c.y;
+    const float bottom = outputHeight - a.y;
+    SDL_Rect rect{first(a.x), first(top), first(c.x) - first(a.x), first(bottom) - first(top)};
+    if (rect.w <= 0 || rect.h <= 0)
+        return true;
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, Channel(colour.r), Channel(colour.g), Channel(colour.b), 255);
+    SDL_RenderFillRect(_renderer, &rect);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    _triangles += 2;
+    return true;
+}
+
 void SdlRenderer::DrawTriangles(const Texture* texture, std::span<const Vertex> vertices,
                                 std::span<const int> indices) {
     if (vertices.empty() || indices.empty())
@@ -450,6 +498,8 @@ void SdlRenderer::DrawTriangles(const Texture* texture, std::span<const Vertex> 
         return;
     float h = static_cast<float>(OutputSize().y);
     if (sdlTexture && CopyQuad(*texture, sdlTexture, vertices, indices, h))
+        return;
+    if (!texture && FillQuad(vertices, indices, h))
         return;
     std::vector<SDL_Vertex> out(vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i) {

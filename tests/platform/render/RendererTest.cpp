@@ -66,6 +66,17 @@ class SurfaceTest : public ::testing::Test {
         o->Rect().Place({0, 0}, pos, size);
         return o->AddComponent<ui::Image>();
     }
+    // Every pixel of `texture` one opaque colour, marked changed.
+    static void Paint(Texture& texture, uint8_t r, uint8_t g, uint8_t b) {
+        for (size_t i = 0; i < texture.ByteSize() / 4; ++i) {
+            uint8_t* p = texture.MutableData() + i * 4;
+            p[0] = r;
+            p[1] = g;
+            p[2] = b;
+            p[3] = 255;
+        }
+        texture.MarkChanged();
+    }
     // The pixel at a canvas point (the design maps 854 x 520 onto 200 x 100 with side borders).
     std::array<uint8_t, 4> At(engine::Vec2 canvasPoint) {
         Texture pixels;
@@ -86,16 +97,7 @@ class SurfaceTest : public ::testing::Test {
 
 TEST_F(SurfaceTest, ATextureIsUploadedAgainWhenItsRevisionChanges) {
     auto frame = std::make_shared<Texture>(2, 2, "video");
-    auto paint = [&](uint8_t r, uint8_t g, uint8_t b) {
-        for (size_t i = 0; i < frame->ByteSize() / 4; ++i) {
-            uint8_t* p = frame->MutableData() + i * 4;
-            p[0] = r;
-            p[1] = g;
-            p[2] = b;
-            p[3] = 255;
-        }
-        frame->MarkChanged();
-    };
+    auto paint = [&](uint8_t r, uint8_t g, uint8_t b) { Paint(*frame, r, g, b); };
     paint(255, 0, 0);
     Fill({0, 0}, {854, 520})->SetTexture(frame);
     tw.Step();
@@ -115,16 +117,7 @@ TEST_F(SurfaceTest, ATextureIsUploadedAgainWhenItsRevisionChanges) {
 // each get a frame, with the pixels of the change.
 TEST_F(SurfaceTest, AFrameIsDrawnOnlyWhenItDiffersFromTheOneShown) {
     auto frame = std::make_shared<Texture>(2, 2, "video");
-    auto paint = [&](uint8_t r, uint8_t g, uint8_t b) {
-        for (size_t i = 0; i < frame->ByteSize() / 4; ++i) {
-            uint8_t* p = frame->MutableData() + i * 4;
-            p[0] = r;
-            p[1] = g;
-            p[2] = b;
-            p[3] = 255;
-        }
-        frame->MarkChanged();
-    };
+    auto paint = [&](uint8_t r, uint8_t g, uint8_t b) { Paint(*frame, r, g, b); };
     paint(255, 0, 0);
     ui::Image* image = Fill({0, 0}, {854, 520});
     image->SetTexture(frame);
