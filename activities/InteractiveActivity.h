@@ -61,6 +61,13 @@ class InteractiveActivity : public ActivityBase {
     virtual bool GenerateUIAtStart() const { return false; }
     virtual bool LongResponseToast() const { return false; }
     virtual void GenerateUI(int cuePointInd) = 0;
+    // What the controller calls: GenerateUI, then the question's colour map taken (from the decode
+    // its step's start began), so a map that cannot be read is told as the question opens rather
+    // than at the learner's first answer.
+    void OpenQuestion(int cuePointInd) {
+        GenerateUI(cuePointInd);
+        ResolveColormap();
+    }
     // Must tolerate being called without a GenerateUI before it, and twice.
     virtual void DestroyUI() = 0;
     virtual void UpdateActivity() {}

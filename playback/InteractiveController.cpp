@@ -332,7 +332,7 @@ void InteractiveController::UpdateInteractiveActivity(InteractiveActivity& inter
 
     if (!_videoLoaded) {
         if (interactive.GenerateUIAtStart()) {
-            interactive.GenerateUI(0);
+            interactive.OpenQuestion(0);
             _generatedUI = true;
         }
         if (interactive.VideoStartTime() > 0 && player)
@@ -365,7 +365,7 @@ void InteractiveController::UpdateInteractiveActivity(InteractiveActivity& inter
             _lastNumIncorrect = 0;
             ++_cuePointInd;
             if (interactive.GenerateUIAtStart()) {
-                interactive.GenerateUI(_cuePointInd);
+                interactive.OpenQuestion(_cuePointInd);
                 _generatedUI = true;
             }
         }
@@ -405,7 +405,7 @@ void InteractiveController::UpdateInteractiveActivity(InteractiveActivity& inter
                                   " s");
             }
             if (!_generatedUI && !interactive.GenerateUIAtStart()) {
-                interactive.GenerateUI(_cuePointInd);
+                interactive.OpenQuestion(_cuePointInd);
                 _generatedUI = true;
             }
             interactive.OnCuePoint(_cuePointInd);
@@ -413,7 +413,7 @@ void InteractiveController::UpdateInteractiveActivity(InteractiveActivity& inter
     } else if (numVideos != 1 || !hasCue) {
         // Without a single video (or without a cue point to watch) the question opens at once.
         if (!_generatedUI) {
-            interactive.GenerateUI(_cuePointInd);
+            interactive.OpenQuestion(_cuePointInd);
             interactive.OnCuePoint(_cuePointInd);
             _generatedUI = true;
         }
