@@ -1,6 +1,7 @@
 #include "platform/bundle/PendingImage.h"
 
 #include <SDL_image.h>
+#include <SDL_thread.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -75,8 +76,12 @@ class Worker {
         std::unique_lock lock(mutex);
         for (;;) {
             _wake.wait(lock, [this] { return _stop || !_queue.empty(); });
-            if (_stop)
+            if (_stop) {
+                // A decoder's failure sets SDL's error text, which SDL keeps per thread and frees
+                // only for threads of its own.
+                SDL_TLSCleanup();
                 return;
+            }
             std::shared_ptr<PendingImage::State> state = std::move(_queue.front());
             _queue.pop_front();
             if (state->phase != PendingImage::State::Phase::Queued)
