@@ -43,7 +43,7 @@ DaDActivity::DaDActivity(std::string name, std::string feedback, std::shared_ptr
     : InteractiveActivity(std::move(name), std::move(feedback), ActivityType::DragAndDrop, *schema,
                           std::nullopt),
       _schema(std::move(schema)) {
-    InitColormap(_schema->ColorMap.Map);
+    SelectColormap(_schema->ColorMap.Map);
     _skipVideoOnFailure = _schema->ColorMap.UseVideoOptions;
     _totalCorrect = static_cast<int32_t>(
         std::count_if(_schema->ColorMap.Areas.begin(), _schema->ColorMap.Areas.end(),

@@ -23,10 +23,8 @@ ImageSwapActivity::ImageSwapActivity(std::string name, std::string feedback,
     : InteractiveActivity(std::move(name), std::move(feedback), ActivityType::ImageSwap, *schema,
                           FirstImagePath(*schema)),
       _schema(std::move(schema)) {
-    if (_schema->UsesColorMap() && _schema->InteractiveMap) {
-        auto* loader = loading::ContentLoader::Instance();
-        InitColormap(loader ? loader->LoadAsset<render::Texture>(_schema->InteractiveMap->Map) : nullptr);
-    }
+    if (_schema->UsesColorMap() && _schema->InteractiveMap)
+        SelectColormap(_schema->InteractiveMap->Map);
 }
 
 std::optional<std::string> ImageSwapActivity::FirstImagePath(const Schema& schema) {

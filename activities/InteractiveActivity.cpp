@@ -9,7 +9,6 @@
 #include "activities/ImageSequence.h"
 #include "content/loading/ContentLoader.h"
 #include "content/schema/XMLUtils.h"
-#include "platform/bundle/TexturePixels.h"
 #include "platform/engine/Log.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/RectMask.h"
 #include "platform/ui/UISystem.h"
 #include "playback/ActivityUI.h"
+#include "playback/FeedbackToastUI.h"
 #include "playback/UIPrefabs.h"
 #include "widgets/ActivityScreenHooks.h"
 #include "widgets/CoordsUtils.h"
@@ -55,10 +55,6 @@ std::string Normalized(const std::string& color) {
     std::string s = color.substr(first, last - first + 1);
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
     return s;
-}
-
-int Channel(float value) {
-    return std::clamp(static_cast<int>(std::lround(value * 255.0f)), 0, 255);
 }
 
 void ApplySkin(engine::Object& object) {
@@ -113,19 +109,65 @@ void InteractiveActivity::ResetAttempts() {
 
 void InteractiveActivity::InitColormap(std::shared_ptr<render::Texture> colormap) {
     _colormap = std::move(colormap);
-    _colormapData.clear();
-    _colormapWidth = _colormapHeight = 0;
-    if (!_colormap)
-        return;
-    bundle::TexturePixels pixels = bundle::TexturePixels::Read(*_colormap);
-    _colormapData = std::move(pixels.Pixels);
-    _colormapWidth = pixels.Width;
-    _colormapHeight = pixels.Height;
+    _colormapPath.reset();
+    _colormapResolved = true;
 }
 
 void InteractiveActivity::InitColormap(const std::string& mapPath) {
+    SelectColormap(mapPath);
+    ResolveColormap();
+}
+
+void InteractiveActivity::SelectColormap(const std::string& mapPath) {
+    DeclareColormap(mapPath);
+    _colormap.reset();
+    _colormapPath = mapPath;
+    _colormapResolved = false;
+}
+
+void InteractiveActivity::DeclareColormap(const std::string& mapPath) {
+    if (std::find(_declaredColormaps.begin(), _declaredColormaps.end(), mapPath) == _declaredColormaps.end())
+        _declaredColormaps.push_back(mapPath);
+}
+
+std::shared_ptr<bundle::PendingImage> InteractiveActivity::DecodeColormap(const std::string& mapPath) const {
     auto* loader = loading::ContentLoader::Instance();
-    InitColormap(loader ? loader->LoadAsset<render::Texture>(mapPath) : nullptr);
+    if (!loader || XMLUtils::IsBlank(mapPath))
+        return nullptr;
+    return loader->DecodeTextureAsync(mapPath);
+}
+
+void InteractiveActivity::PrepareColormaps() {
+    for (const std::string& path : _declaredColormaps) {
+        if (!_decodedColormaps.contains(path))
+            _decodedColormaps[path] = DecodeColormap(path);
+    }
+}
+
+void InteractiveActivity::ReleaseColormaps() {
+    _decodedColormaps.clear();
+    if (_colormapPath) {
+        _colormap.reset();
+        _colormapResolved = false;
+    }
+}
+
+void InteractiveActivity::ResolveColormap() const {
+    if (_colormapResolved)
+        return;
+    _colormapResolved = true;
+    auto found = _decodedColormaps.find(*_colormapPath);
+    std::shared_ptr<bundle::PendingImage> pending =
+        found != _decodedColormaps.end() ? found->second : DecodeColormap(*_colormapPath);
+    _decodedColormaps[*_colormapPath] = pending;
+    _colormap = pending ? pending->Wait() : nullptr;
+    if (_colormap || !pending)
+        return;
+    engine::Log::Error(pending->Error());
+    if (auto* toast = playback::FeedbackToastUI::Instance())
+        toast->Info("This question cannot be answered: its colour map '" + *_colormapPath +
+                        "' could not be read. Please tell the module's author.",
+                    true);
 }
 
 std::optional<std::string> InteractiveActivity::GetColorAtScreenPos(engine::Vec2 screenPos) const {
@@ -154,6 +196,7 @@ bool InteractiveActivity::ShowsPicture(engine::Vec2 screenPos) {
 }
 
 std::optional<std::string> InteractiveActivity::GetColorAtXMLPos(engine::Vec2 xmlPos) const {
+    ResolveColormap();
     if (!_colormap) {
         engine::Log::Error("Colormap not initialized!");
         return std::nullopt;
@@ -164,14 +207,18 @@ std::optional<std::string> InteractiveActivity::GetColorAtXMLPos(engine::Vec2 xm
     auto y = static_cast<int64_t>(xmlPos.y);
     // Row H - y from the bottom, not H - 1 - y: maps are authored against this rule, so XML row 0
     // falls past the last row and reads as outside.
-    int64_t index = x + (_colormapHeight - y) * _colormapWidth;
-    if (index < 0 || index >= static_cast<int64_t>(_colormapData.size()))
+    const int64_t width = _colormap->Width();
+    const int64_t height = _colormap->Height();
+    int64_t index = x + (height - y) * width;
+    if (index < 0 || index >= width * height)
         return BLACK;
-    const engine::Color& c = _colormapData[static_cast<size_t>(index)];
-    if (c.a <= 0.0f)
+    // From the bottom-first index to the texture's rows, which run top first.
+    int64_t row = height - 1 - index / width;
+    const uint8_t* pixel = _colormap->Data() + (row * width + index % width) * 4;
+    if (pixel[3] == 0)
         return BLACK;
     char text[9];
-    std::snprintf(text, sizeof text, "0x%02X%02X%02X", Channel(c.r), Channel(c.g), Channel(c.b));
+    std::snprintf(text, sizeof text, "0x%02X%02X%02X", pixel[0], pixel[1], pixel[2]);
     return std::string(text);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "activities/CuePoint.h"
 #include "content/schema/AnotherPointAndClick.h"
 #include "content/schema/NodeBase.h"
+#include "platform/bundle/PendingImage.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
@@ -59,6 +61,13 @@ class InteractiveActivity : public ActivityBase {
     virtual bool GenerateUIAtStart() const { return false; }
     virtual bool LongResponseToast() const { return false; }
     virtual void GenerateUI(int cuePointInd) = 0;
+    // What the controller calls: GenerateUI, then the question's colour map taken (from the decode
+    // its step's start began), so a map that cannot be read is told as the question opens rather
+    // than at the learner's first answer.
+    void OpenQuestion(int cuePointInd) {
+        GenerateUI(cuePointInd);
+        ResolveColormap();
+    }
     // Must tolerate being called without a GenerateUI before it, and twice.
     virtual void DestroyUI() = 0;
     virtual void UpdateActivity() {}
@@ -66,6 +75,12 @@ class InteractiveActivity : public ActivityBase {
 
     // Clears both counters and the completion; the explanation stays.
     void ResetAttempts();
+
+    // Colour maps are large pictures that are read, not drawn. A module build only notes them;
+    // the controller has a step's maps decoded off the main thread when the step starts, seconds
+    // before a question needs one, and lets go of them when the step is left.
+    void PrepareColormaps();
+    void ReleaseColormaps();
 
     // The path of entry `index` of one of the step's image lists; empty, and logged as a content
     // error naming `what`, when the list has no such entry.
@@ -116,9 +131,18 @@ class InteractiveActivity : public ActivityBase {
     void RegisterCompletion(std::optional<std::string> explanation);
 
     void InitColormap(std::shared_ptr<render::Texture> colormap);
-    // The colour map named by a step document: its picture in the open bundle.
+    // The colour map named by a step document becomes the current one, taken now from the decode
+    // PrepareColormaps began (waiting for its end if need be) or decoded now. A map that cannot be
+    // read is logged and told to the learner on the toast, and the step then finds no region.
     void InitColormap(const std::string& mapPath);
-    bool HasColormap() const { return _colormap != nullptr; }
+    // The same, decoded only when first looked at: for a step built with its one map.
+    void SelectColormap(const std::string& mapPath);
+    // A map the step's questions use, so that PrepareColormaps decodes it ahead.
+    void DeclareColormap(const std::string& mapPath);
+    bool HasColormap() const {
+        ResolveColormap();
+        return _colormap != nullptr;
+    }
     // Colour texts "0xRRGGBB"; none (logged) before any colour map was set.
     std::optional<std::string> GetColorAtScreenPos(engine::Vec2 screenPos) const;
 
@@ -150,11 +174,15 @@ class InteractiveActivity : public ActivityBase {
     bool _isCompleted = false;
     bool _skipVideoStart = false;
     float _videoStartTime = 0.0f;
-    std::shared_ptr<render::Texture> _colormap;
-    // Bottom row first, each row left to right.
-    std::vector<engine::Color> _colormapData;
-    int _colormapWidth = 0;
-    int _colormapHeight = 0;
+    // The current map is read straight from its RGBA texture (rows top first); the lookup counts
+    // rows from the bottom as the maps are authored.
+    void ResolveColormap() const;
+    std::shared_ptr<bundle::PendingImage> DecodeColormap(const std::string& mapPath) const;
+    mutable std::shared_ptr<render::Texture> _colormap;
+    std::optional<std::string> _colormapPath;  // the current map, when named by path
+    mutable bool _colormapResolved = true;
+    std::vector<std::string> _declaredColormaps;
+    mutable std::map<std::string, std::shared_ptr<bundle::PendingImage>> _decodedColormaps;
 };
 
 }  // namespace cueplay::activities

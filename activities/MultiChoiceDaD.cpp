@@ -16,7 +16,7 @@ MultiChoiceDaD::MultiChoiceDaD(std::string name, std::string feedback, std::shar
     : InteractiveActivity(std::move(name), std::move(feedback), ActivityType::MultiChoiceDragAndDrop, *schema,
                           std::nullopt),
       _schema(std::move(schema)) {
-    InitColormap(_schema->ColorMap.Map);
+    SelectColormap(_schema->ColorMap.Map);
     if (_schema->ColorMap.Areas.empty())
         engine::Log::Error("Step '" + Name + "': its colour map has no <Area> naming the collection zone");
 }

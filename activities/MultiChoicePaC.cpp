@@ -20,7 +20,7 @@ MultiChoicePaC::MultiChoicePaC(std::string name, std::string feedback, std::shar
       _generateChoices(!_schema->ChoicesList.empty()) {
     if (_generateChoices || _schema->ColorMaps.empty())
         return;
-    InitColormap(_schema->ColorMaps.front().Map);
+    SelectColormap(_schema->ColorMaps.front().Map);
 }
 
 bool MultiChoicePaC::GenerateUIAtStart() const {

@@ -24,9 +24,8 @@ PaCActivity::PaCActivity(std::string name, std::string feedback, ActivityType ty
       _schema(std::move(schema)) {
     if (type == ActivityType::PointAndVibrate)
         _vibrateNode = _schema->Vibrate;
-    auto* loader = loading::ContentLoader::Instance();
     for (const Schema::ColorMap& map : _schema->ColorMaps)
-        _colorMaps.push_back(loader ? loader->LoadAsset<render::Texture>(map.Map) : nullptr);
+        DeclareColormap(map.Map);
 }
 
 bool PaCActivity::IsAnswerCorrect(const std::string& name) const {
@@ -55,8 +54,8 @@ const std::string* PaCActivity::QuestionInstructions(int cuePointInd) const {
 }
 
 void PaCActivity::GenerateUI(int cuePointInd) {
-    if (cuePointInd >= 0 && static_cast<size_t>(cuePointInd) < _colorMaps.size())
-        InitColormap(_colorMaps[static_cast<size_t>(cuePointInd)]);
+    if (cuePointInd >= 0 && static_cast<size_t>(cuePointInd) < _schema->ColorMaps.size())
+        InitColormap(_schema->ColorMaps[static_cast<size_t>(cuePointInd)].Map);
     _numCorrect = 0;
     _numAnswersForSubInteractive = 0;
     _cuePointInd = cuePointInd;

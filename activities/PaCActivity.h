@@ -71,7 +71,6 @@ class PaCActivity : public InteractiveActivity {
     std::vector<std::string> _multiClickAnswers;
     int32_t _numCorrect = 0;
     int32_t _numAnswersForSubInteractive = 0;
-    std::vector<std::shared_ptr<render::Texture>> _colorMaps;
     std::optional<XMLSchema::VibrateNode> _vibrateNode;
     bool _vibrateCompleted = true;
 };

@@ -14,7 +14,7 @@ PaHActivity::PaHActivity(std::string name, std::string feedback,
     : InteractiveActivity(std::move(name), std::move(feedback), ActivityType::PointAndHold, *schema,
                           std::nullopt),
       _schema(std::move(schema)) {
-    InitColormap(_schema->ColorMap.Map);
+    SelectColormap(_schema->ColorMap.Map);
     if (_schema->ColorMap.Areas.empty())
         engine::Log::Error("Step '" + Name + "': its colour map has no <Area> naming the place to press");
     if (!_schema->PointAndHold)

@@ -255,12 +255,9 @@ engine::Routine Autopilot::Run(bool test) {
         }
         Watch(*controller);
         _cuesSeen.clear();
-        // Everything runs faster by the step's rate: its video, and the game clock with the
-        // pauses, toasts and holds timed by it.
+        // Everything runs faster by the step's rate: the game clock with the pauses, toasts and
+        // holds timed by it, and the videos, which follow the clock.
         engine::Time::SetTimeScale(static_cast<float>(step.Rate));
-        if (playback::ActivityUI* ui = playback::ActivityUI::Instance();
-            ui && ui->VideoPlayer() && ui->VideoPlayer()->Player())
-            ui->VideoPlayer()->Player()->SetPlaybackRate(step.Rate);
         bool videosPlay = true;
         double seconds = 0;
         for (const VerifyReport::Video& v : step.Videos) {

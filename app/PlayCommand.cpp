@@ -57,6 +57,9 @@ void PrintPlayHelp() {
         "                  with --scene ActivityScene: a sample question over FILE, to look at the\n"
         "                  layout; with --scene VideoPreviewScene: FILE on the built-in video\n"
         "                  player with its own controls\n"
+        "  --preview-paused\n"
+        "                  with --scene ActivityScene: FILE held on its first frame instead of\n"
+        "                  looping\n"
         "  --content-host DIR|URL\n"
         "                  open a module straight from a content host (a folder laid out as\n"
         "                  assetbundles/ and videos/, or its http(s):// address), without an LMS;\n"
@@ -66,6 +69,9 @@ void PrintPlayHelp() {
         "                  list of the modules it does offer\n"
         "  --type T        the module's type, when the host has typed bundles\n"
         "  --region R      the module's region, when the host has regional bundles\n"
+        "  --rate R        run everything R times faster (0.25 to 16): the program's clock and\n"
+        "                  every video, so an unattended run does not wait on videos in real\n"
+        "                  time; a script's waits are in this clock, cue points in video time\n"
         "  --seed N        start the random draws (shuffled pictures, steps on offer) from N, so\n"
         "                  a run can be repeated exactly\n"
         "  --script FILE   a scripted learner: waits for what it expects on screen, then clicks,\n"
@@ -112,12 +118,14 @@ int RunPlay(const std::vector<std::string>& args) {
     std::string sceneName;
     std::string skinName;
     std::string previewVideo;
+    bool previewPaused = false;
     std::string contentHost;
     std::string moduleName;
     std::string moduleType;
     std::string moduleRegion;
     std::string scriptFile;
     bool listObjects = false;
+    double rate = 1.0;
     int width = 854;
     int height = 520;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -138,12 +146,25 @@ int RunPlay(const std::vector<std::string>& args) {
             fullscreen = true;
         } else if (a == "--list-objects") {
             listObjects = true;
+        } else if (a == "--preview-paused") {
+            previewPaused = true;
         } else if (a == "--frames") {
             const std::string* v = value("--frames");
             if (!v)
                 return EXIT_USAGE;
             if (!ParseCount(*v, frames)) {
                 std::fprintf(stderr, "cueplay play: --frames takes a whole number, not '%s'\n", v->c_str());
+                return EXIT_USAGE;
+            }
+        } else if (a == "--rate") {
+            const std::string* v = value("--rate");
+            if (!v)
+                return EXIT_USAGE;
+            char* end = nullptr;
+            rate = std::strtod(v->c_str(), &end);
+            if (end == v->c_str() || *end != '\0' || !(rate >= 0.25 && rate <= 16.0)) {
+                std::fprintf(stderr, "cueplay play: --rate takes a number from 0.25 to 16, not '%s'\n",
+                             v->c_str());
                 return EXIT_USAGE;
             }
         } else if (a == "--seed") {
@@ -310,6 +331,8 @@ int RunPlay(const std::vector<std::string>& args) {
     if (!stateDir.empty())
         storage::DataFolders::SetWritableFolder(stateDir);
     engine::World world;
+    // Videos follow the world's clock (MpvMediaPlayer), so one scale speeds up the whole run.
+    world.TimeData().timeScale = static_cast<float>(rate);
     std::shared_ptr<render::Renderer> renderer;
     bool vsynced = false;
     if (headless) {
@@ -383,6 +406,15 @@ int RunPlay(const std::vector<std::string>& args) {
         std::fprintf(stderr, "cueplay play: no scene named '%s'\n", sceneName.c_str());
         return EXIT_USAGE;
     }
+    if (previewPaused && sceneName != screens::ACTIVITY_SCENE) {
+        std::fprintf(stderr, "cueplay play: --preview-paused needs --scene %s and --preview-video\n",
+                     screens::ACTIVITY_SCENE);
+        return EXIT_USAGE;
+    }
+    if (previewPaused && previewVideo.empty()) {
+        std::fprintf(stderr, "cueplay play: --preview-paused needs --preview-video\n");
+        return EXIT_USAGE;
+    }
     if (!previewVideo.empty() && sceneName != screens::ACTIVITY_SCENE &&
         sceneName != screens::VIDEO_PREVIEW_SCENE) {
         std::fprintf(stderr, "cueplay play: --preview-video needs --scene %s or --scene %s\n",
@@ -392,9 +424,10 @@ int RunPlay(const std::vector<std::string>& args) {
     if (headless)
         media::MediaBackend::Current().AudioOutput = false;
     if (sceneName == screens::ACTIVITY_SCENE) {
-        world.Scenes().OnSceneLoaded.Subscribe([previewVideo](const std::string& name) {
+        world.Scenes().OnSceneLoaded.Subscribe([previewVideo, previewPaused](const std::string& name) {
             if (name == screens::ACTIVITY_SCENE && !previewVideo.empty())
-                screens::ShowActivityScenePreview(std::filesystem::absolute(previewVideo).string());
+                screens::ShowActivityScenePreview(std::filesystem::absolute(previewVideo).string(),
+                                                  !previewPaused);
         });
     }
     if (sceneName == screens::VIDEO_PREVIEW_SCENE) {
@@ -410,19 +443,23 @@ int RunPlay(const std::vector<std::string>& args) {
     engine::Log::Info("cueplay " + std::string(CUEPLAY_VERSION) + " started" +
                       (headless ? " (headless)" : ""));
 
-    // A window paces itself on vsync; other runs pace themselves at 60 frames a second.
+    // A window that showed a frame waited for the display's refresh; every other frame (no vsync,
+    // or nothing changed so nothing was shown) paces itself at 60 frames a second.
     using clock = std::chrono::steady_clock;
     auto next = clock::now();
     for (long frame = 0; frames < 0 || frame < frames; ++frame) {
         if (!screenshot.empty() && frame == frames - 1)
             renderer->RequestScreenshot(screenshot);
+        uint64_t shown = renderer->FramesShown();
         world.Frame();
         if (world.QuitRequested())
             break;
-        if (!vsynced) {
-            next += std::chrono::microseconds(16667);
-            std::this_thread::sleep_until(next);
+        if (vsynced && renderer->FramesShown() != shown) {
+            next = clock::now();
+            continue;
         }
+        next += std::chrono::microseconds(16667);
+        std::this_thread::sleep_until(next);
     }
     if (!moduleStarted && !startFailure.empty()) {
         std::fprintf(stderr, "cueplay play: module '%s' could not be started: %s\n", moduleName.c_str(),

@@ -416,8 +416,10 @@ bool ScriptedLearner::Advance() {
     using Kind = Step::Kind;
     const Step& step = _steps[_index];
     double now = engine::Time::TimeSinceStart();
-    if (_stepStart < 0)
+    if (_stepStart < 0) {
         _stepStart = now;
+        _stepStartReal = engine::Time::UnscaledTime();
+    }
     auto next = [&] {
         _seenFrames = 0;
         ++_index;
@@ -487,7 +489,9 @@ bool ScriptedLearner::Advance() {
             return false;
     }
     if (!at) {
-        if (now - _stepStart > _timeout) {
+        // In real seconds: a run whose clock goes faster (play --rate) still gives a download or a
+        // slow machine the same time.
+        if (engine::Time::UnscaledTime() - _stepStartReal > _timeout) {
             std::string what = step.kind == Kind::ClickXML || (step.text.empty() && !byColor)
                                    ? "the content area"
                                : byColor ? "a part drawn in " + step.text
@@ -590,15 +594,22 @@ void ScriptedLearner::FinishGesture() {
 bool ScriptedLearner::PlayGesture() {
     engine::InputState& input = _world.InputData();
     const double elapsed = engine::Time::TimeSinceStart() - _gestureStart;
+    // A slow frame (a loaded machine, a faster clock) can make several events due at once. The
+    // press and the release each keep a frame of their own, after the pointer has been seen where
+    // they happen, as a hand's would: else a drop could land before the item was seen over it.
+    bool fed = false;
     while (_gestureNext < _gesture.size() && _gesture[_gestureNext].at <= elapsed) {
+        if (fed && _gesture[_gestureNext].kind == TimedInput::Kind::Release)
+            return false;
         const TimedInput& event = _gesture[_gestureNext++];
         _pointerAt = event.position;
+        fed = true;
         switch (event.kind) {
             case TimedInput::Kind::Press:
                 input.PointerMoved(event.position);
                 input.PrimaryDown(event.position);
                 _pressed = true;
-                break;
+                return _gestureNext >= _gesture.size();
             case TimedInput::Kind::Move:
                 input.PointerMoved(event.position);
                 break;

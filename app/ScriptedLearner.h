@@ -64,7 +64,7 @@ namespace cueplay::app {
 //   escape                press the back key
 //   screenshot FILE       write the next drawn frame to FILE (PNG; needs a renderer that draws)
 //   quit                  end the run
-// A wait that sees nothing for `timeout` seconds fails the run.
+// A wait that sees nothing for `timeout` real seconds fails the run.
 class ScriptedLearner {
   public:
     struct Step {
@@ -162,6 +162,7 @@ class ScriptedLearner {
     size_t _index = 0;
     float _timeout;
     double _stepStart = -1;
+    double _stepStartReal = 0;
     // A click in flight: pressed, to be released next frame.
     bool _releasePending = false;
     int _seenFrames = 0;

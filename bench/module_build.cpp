@@ -1,18 +1,25 @@
 // Building a module of 100 point-and-click steps, each with its own 854 x 480 colour map, from an
 // open bundle: lesson and step documents read and bound, activities made, colour maps decoded.
 // "Build" opens the other of two identical bundles outside the timing before each build, so every
-// build decodes its maps afresh, as a learner's first start of a module does. "DecodeMaps" decodes
-// the same 100 PNGs alone; its time over Build's is the share of a build spent decoding images.
+// build starts from a bundle nothing was read from, as a learner's first start of a module does.
+// "DecodeMaps" decodes the same 100 PNGs alone: what a build cost when it decoded every map.
+// A build only notes the maps; each step has its own decoded when it starts. "QuestionOpen" is
+// what that leaves for the moment a question opens (GenerateUI and the first colour lookup), per
+// question: "/prefetched" after the step's start began the decode 20 ms earlier (the video runs up
+// to its cue point for seconds), "/cold" with no decode begun, the map decoded there and then.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "activities/InteractiveActivity.h"
 #include "content/loading/ContentLoader.h"
 #include "content/loading/ModuleLoader.h"
 #include "core/AppController.h"
@@ -89,7 +96,7 @@ struct Fixture {
             Spit(lesson / (base + "_pac.xml"),
                  "<AnotherPointAndClick attempts=\"3\"><Videos><Video>videos/" + base +
                      "</Video></Videos><CuePoints><CuePoint><Time>2</Time></CuePoint></"
-                     "CuePoints><InstructionList>"
+                     "CuePoints><Images><Image> </Image></Images><InstructionList>"
                      "<Instructions>Find the red and the green "
                      "part.</Instructions></InstructionList><HitAreas>"
                      "<ColorMap><Map>maps/" +
@@ -193,6 +200,52 @@ void DecodeMaps(benchmark::State& state) {
     }
 }
 BENCHMARK(DecodeMaps)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void QuestionOpen(benchmark::State& state) {
+    const bool prefetched = state.range(0) != 0;
+    Fixture& f = Shared();
+    if (!f.ok) {
+        state.SkipWithError(f.error.c_str());
+        return;
+    }
+    std::shared_ptr<loading::Module> module = f.moduleLoader->BuildModule(Fixture::Profile(f.open));
+    if (!module || module->Activities.size() != STEPS) {
+        state.SkipWithError("the module did not build");
+        return;
+    }
+    const engine::Vec2 somewhere{400, 300};
+    int found = 0;
+    for (auto _ : state) {
+        for (auto& activity : module->Activities) {
+            auto& step = static_cast<activities::InteractiveActivity&>(*activity);
+            state.PauseTiming();
+            step.ReleaseColormaps();
+            if (prefetched) {
+                step.PrepareColormaps();
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            state.ResumeTiming();
+            step.GenerateUI(0);
+            std::optional<std::string> color = step.ColorJudgedAt(somewhere);
+            found += color.has_value();
+            state.PauseTiming();
+            step.DestroyUI();
+            state.ResumeTiming();
+        }
+    }
+    if (found == 0)
+        state.SkipWithError("no colour was read");
+    // Seconds per question ("m" is milli).
+    state.counters["s/question"] = benchmark::Counter(
+        STEPS, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(QuestionOpen)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("prefetched")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 }  // namespace
 

@@ -184,6 +184,9 @@ void InteractiveController::PlayActivity(int ind) {
 
     ActivityBase& activity = *_currentActivity;
     auto* interactive = dynamic_cast<InteractiveActivity*>(&activity);
+    // Decoded while the video runs up to the first question.
+    if (interactive)
+        interactive->PrepareColormaps();
     if (_activityUI) {
         _activityUI->InitActivity(activity.Name, ind);
         _activityUI->HideReplayButton();
@@ -269,6 +272,7 @@ void InteractiveController::StopCurrentActivity() {
     if (auto* interactive = dynamic_cast<InteractiveActivity*>(_currentActivity)) {
         interactive->ResetAttempts();
         interactive->DestroyUI();
+        interactive->ReleaseColormaps();
     }
     if (_videoPlayer)
         _videoPlayer->Stop();
@@ -328,7 +332,7 @@ void InteractiveController::UpdateInteractiveActivity(InteractiveActivity& inter
 
     if (!_videoLoaded) {
         if (interactive.GenerateUIAtStart()) {
-            interactive.GenerateUI(0);
+            interactive.OpenQuestion(0);
             _generatedUI = true;
         }
         if (interactive.VideoStartTime() > 0 && player)
@@ -361,7 +365,7 @@ void InteractiveController::UpdateInteractiveActivity(InteractiveActivity& inter
             _lastNumIncorrect = 0;
             ++_cuePointInd;
             if (interactive.GenerateUIAtStart()) {
-                interactive.GenerateUI(_cuePointInd);
+                interactive.OpenQuestion(_cuePointInd);
                 _generatedUI = true;
             }
         }
@@ -402,7 +406,7 @@ void InteractiveController::UpdateInteractiveActivity(InteractiveActivity& inter
                 OnCueReached.Invoke(*this, CueReached{_activityInd, _cuePointInd, c.Time, t, c.Loops});
             }
             if (!_generatedUI && !interactive.GenerateUIAtStart()) {
-                interactive.GenerateUI(_cuePointInd);
+                interactive.OpenQuestion(_cuePointInd);
                 _generatedUI = true;
             }
             interactive.OnCuePoint(_cuePointInd);
@@ -410,7 +414,7 @@ void InteractiveController::UpdateInteractiveActivity(InteractiveActivity& inter
     } else if (numVideos != 1 || !hasCue) {
         // Without a single video (or without a cue point to watch) the question opens at once.
         if (!_generatedUI) {
-            interactive.GenerateUI(_cuePointInd);
+            interactive.OpenQuestion(_cuePointInd);
             interactive.OnCuePoint(_cuePointInd);
             _generatedUI = true;
         }

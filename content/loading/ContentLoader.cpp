@@ -404,6 +404,16 @@ std::shared_ptr<render::Sprite> ContentLoader::Load(const std::string& name, ren
     return _loadedBundle->LoadSprite(name);
 }
 
+std::shared_ptr<bundle::PendingImage> ContentLoader::DecodeTextureAsync(const std::string& assetPath) {
+    std::optional<std::string> name = AssetToLoad(assetPath);
+    if (!name)
+        return nullptr;
+    std::shared_ptr<bundle::PendingImage> pending = _loadedBundle->DecodeTextureAsync(*name);
+    if (!pending)
+        engine::Log::Error("Could not find asset at path: " + *name);
+    return pending;
+}
+
 bool ContentLoader::HasAsset(const std::string& assetPath) const {
     if (!_loadedBundle || XMLSchema::XMLUtils::IsBlank(assetPath))
         return false;

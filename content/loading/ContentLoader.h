@@ -82,6 +82,9 @@ class ContentLoader : public engine::SingleInstance<ContentLoader> {
             engine::Log::Error("Could not find asset at path: " + *name);
         return asset;
     }
+    // A picture of the open bundle decoded off the main thread (Bundle::DecodeTextureAsync); none,
+    // logged as LoadAsset logs it, when the bundle does not hold it.
+    std::shared_ptr<bundle::PendingImage> DecodeTextureAsync(const std::string& assetPath);
     bool HasAsset(const std::string& assetPath) const;
     bool IsBundleLoaded(const ModuleProfile& data) const;
     // The streaming address of a video of the module the application controller holds.

@@ -188,6 +188,16 @@ std::shared_ptr<render::Texture> Bundle::LoadTexture(const std::string& asset) {
     return texture;
 }
 
+std::shared_ptr<PendingImage> Bundle::DecodeTextureAsync(const std::string& asset) {
+    if (auto it = _textures.find(asset); it != _textures.end() && IsOpen())
+        return PendingImage::Done(it->second);
+    std::optional<std::string> bytes = ReadEntry(asset);
+    if (!bytes)
+        return nullptr;
+    return PendingImage::Start(std::move(*bytes), asset,
+                               "Cannot decode image '" + asset + "' of bundle " + _name + ": ");
+}
+
 std::shared_ptr<render::Sprite> Bundle::LoadSprite(const std::string& asset) {
     if (auto it = _sprites.find(asset); it != _sprites.end() && IsOpen())
         return it->second;

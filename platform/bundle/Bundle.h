@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bundle/PendingImage.h"
 #include "platform/render/Texture.h"
 
 namespace cueplay::bundle {
@@ -35,6 +36,10 @@ class Bundle {
     std::optional<std::string> LoadText(const std::string& asset);
     // PNG or JPEG, decoded to RGBA. Loading the same asset again returns the same texture.
     std::shared_ptr<render::Texture> LoadTexture(const std::string& asset);
+    // The same picture decoded on the decoding thread, for one that is read rather than drawn (a
+    // colour map): its bytes are read now, and the result is its caller's alone, not kept here, so
+    // it lives only as long as the caller needs it. None when the asset cannot be read.
+    std::shared_ptr<PendingImage> DecodeTextureAsync(const std::string& asset);
     // The whole texture as one sprite, named like the asset.
     std::shared_ptr<render::Sprite> LoadSprite(const std::string& asset);
 

@@ -98,11 +98,17 @@ MediaErrorCode FromMpvError(int error) {
 }
 
 // Software rendering of mpv's current frame into `pixels` (rgb0: red, green, blue, one unused byte).
+// Never waits for the frame's display time: that would hold up the whole frame loop (and with it
+// every tap and redraw) for as long as tens of milliseconds; Poll() renders a frame once it is due.
 bool RenderInto(mpv_render_context* render, int width, int height, size_t stride, void* pixels) {
     int size[2] = {width, height};
+    int block = 0;
     mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_SW_SIZE, size},      {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("rgb0")},
-        {MPV_RENDER_PARAM_SW_STRIDE, &stride}, {MPV_RENDER_PARAM_SW_POINTER, pixels},
+        {MPV_RENDER_PARAM_SW_SIZE, size},
+        {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("rgb0")},
+        {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+        {MPV_RENDER_PARAM_SW_POINTER, pixels},
+        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     return mpv_render_context_render(render, params) >= 0;
@@ -145,6 +151,11 @@ MpvCore::MpvCore(bool audioOutput, std::shared_ptr<render::Texture> frame, doubl
         {"config", "no"},
         {"terminal", "no"},
         {"load-scripts", "no"},
+        // The built-in Lua scripts (statistics page, console, automatic profiles) serve mpv's own
+        // window; each would start a Lua interpreter in every player.
+        {"load-stats-overlay", "no"},
+        {"load-osd-console", "no"},
+        {"load-auto-profiles", "no"},
         {"ytdl", "no"},
         {"osc", "no"},
         {"input-default-bindings", "no"},
@@ -154,6 +165,10 @@ MpvCore::MpvCore(bool audioOutput, std::shared_ptr<render::Texture> frame, doubl
         {"vo", "libmpv"},
         {"ao", audioOutput ? "pulse,alsa,null" : "null"},
         {"hwdec", "no"},
+        // A decoding thread per core (the default) holds a picture per thread: on a many-core
+        // machine tens of megabytes for a 720p video that four threads decode several times faster
+        // than it plays.
+        {"vd-lavc-threads", "4"},
         // The frame is converted to RGB on the CPU every frame: swscale's fast path does that in
         // about a fifth of the time zimg takes, and it is what keeps a 720p video near the cost of
         // plain decoding.
@@ -384,7 +399,7 @@ std::vector<MpvCore::Notice> MpvCore::Poll() {
     }
     if (_impl->render && (mpv_render_context_update(_impl->render) & MPV_RENDER_UPDATE_FRAME))
         _framePending = true;
-    if (_framePending)
+    if (_framePending && FrameIsDue())
         Render(out);
     return out;
 }
@@ -576,6 +591,15 @@ void MpvCore::HandlePropertyChange(const void* raw, std::vector<Notice>& out) {
     }
 }
 
+bool MpvCore::FrameIsDue() const {
+    mpv_render_frame_info info{};
+    mpv_render_param query{MPV_RENDER_PARAM_NEXT_FRAME_INFO, &info};
+    if (mpv_render_context_get_info(_impl->render, query) < 0 || info.target_time <= 0)
+        return true;
+    // Polled once a frame: a picture due before the middle of the next frame is shown in this one.
+    return info.target_time - mpv_get_time_us(_impl->mpv) < 8000;
+}
+
 void MpvCore::RenderScratch() {
     uint32_t scratch[16] = {};
     RenderInto(_impl->render, 1, 1, 64, scratch);
@@ -606,6 +630,7 @@ void MpvCore::Render(std::vector<Notice>& out) {
     }
     if (_frame->Width() != width || _frame->Height() != height)
         _frame->Resize(static_cast<int>(width), static_cast<int>(height));
+    _frame->SetOpaque(true);
     size_t stride = static_cast<size_t>(_frame->Width()) * 4;
     if (!RenderInto(_impl->render, _frame->Width(), _frame->Height(), stride, _frame->MutableData()))
         return;

@@ -89,6 +89,7 @@ class MpvCore {
     void SetProperty(const char* name, const char* value);
     void Render(std::vector<Notice>& out);
     void RenderScratch();
+    bool FrameIsDue() const;
     void ResetState();
     void IssueSeek();
 

@@ -1,5 +1,7 @@
 #include "platform/media/MpvMediaPlayer.h"
 
+#include <algorithm>
+
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/media/MpvCore.h"
@@ -103,13 +105,18 @@ void MpvMediaPlayer::ApplyLooping() {
 }
 
 void MpvMediaPlayer::ApplyRate() {
+    // A world whose clock runs faster (an unattended run) plays its videos faster by as much, so
+    // video time keeps step with the waits and timers of the world's time.
+    _appliedScale = GetWorld().TimeData().timeScale;
     if (_core)
-        _core->SetSpeed(PlaybackRate());
+        _core->SetSpeed(PlaybackRate() * std::clamp(_appliedScale, 0.01f, 16.0f));
 }
 
 void MpvMediaPlayer::Poll() {
     if (!_core)
         return;
+    if (GetWorld().TimeData().timeScale != _appliedScale)
+        ApplyRate();
     uint64_t generation = _generation;
     auto pending = std::move(_pending);
     _pending.clear();

@@ -12,7 +12,8 @@ class MpvCore;
 
 // The media player on libmpv, rendering in software into its frame texture. Each player has its
 // own mpv instance, so any number can play side by side (the video-choice row runs four or more).
-// It polls mpv from the world's Poll stage; audio follows MediaBackend::AudioOutput at creation.
+// It polls mpv from the world's Poll stage; audio follows MediaBackend::AudioOutput at creation, and
+// the world's time scale multiplies the playback rate (followed from one poll to the next).
 class MpvMediaPlayer final : public MediaPlayer {
   public:
     MpvMediaPlayer();
@@ -44,6 +45,8 @@ class MpvMediaPlayer final : public MediaPlayer {
     void ApplyRate() override;
 
   private:
+    // The world's time scale the engine's speed was last set for.
+    float _appliedScale = 1.0f;
     std::shared_ptr<render::Texture> _frame = std::make_shared<render::Texture>();
     std::unique_ptr<MpvCore> _core;
     std::vector<std::pair<MediaEventKind, MediaErrorCode>> _pending;

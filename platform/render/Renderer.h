@@ -86,6 +86,18 @@ class Renderer {
     uint64_t CaptureCount() const { return _captureCount; }
 
     FontLibrary& Fonts() { return *_fonts; }
+    std::shared_ptr<FontLibrary> SharedFonts() const { return _fonts; }
+
+    // Whether the next frame must be drawn even if it is the one shown last: a screenshot or a
+    // capture is waiting for it, or the output lost what it showed (a window uncovered).
+    bool WantsFrame() const { return !_screenshotPath.empty() || _captureRequested || _redrawRequested; }
+    void RequestRedraw() { _redrawRequested = true; }
+    // Called by whoever drew a frame to the end; counts the frames shown.
+    void FrameShown() {
+        _redrawRequested = false;
+        ++_framesShown;
+    }
+    uint64_t FramesShown() const { return _framesShown; }
     Keyboard& Keys() { return _keyboard; }
     // Text entry (an on-screen keyboard, an input method) is switched on only while a field edits.
     virtual void SetTextInputActive(bool active) { _textInputActive = active; }
@@ -106,6 +118,8 @@ class Renderer {
     uint64_t _captureCount = 0;
     std::optional<engine::Rect> _clip;
     bool _textInputActive = false;
+    bool _redrawRequested = false;
+    uint64_t _framesShown = 0;
     int _triangles = 0;
     int _textRuns = 0;
 };

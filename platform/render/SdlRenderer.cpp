@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Log.h"
@@ -28,6 +31,40 @@ struct GpuTexture {
             SDL_DestroyTexture(texture);
     }
 };
+
+// Mesa's rasterisers that run on the CPU. Behind SDL's accelerated renderer they draw every frame
+// through a shader compiler on the processor, several times the cost of SDL's own software
+// renderer, and bring a compiler's worth of memory along; only a real GPU is worth the GL path.
+bool DrawsOnTheCpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+    if (!name)
+        return false;
+    std::string text(reinterpret_cast<const char*>(name));
+    for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SWR"})
+        if (text.find(cpu) != std::string::npos)
+            return true;
+    return false;
+}
+
+// Whether the machine has a graphics device a driver could draw on. Without one, OpenGL could only
+// run on the processor, and merely trying it maps a compiler's worth of libraries (tens of
+// megabytes that stay resident) and starts a thread per core.
+bool HasGpuDevice() {
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/nvidia0", ec))
+        return true;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("renderD") || name.starts_with("card"))
+            return true;
+    }
+    return false;
+}
 
 Uint8 Channel(float v) {
     return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -67,12 +104,22 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(const SdlRendererOptions& optio
             error = SDL_GetError();
             return nullptr;
         }
-        if (!options.software)
+        const char* asked = std::getenv("SDL_RENDER_DRIVER");
+        const bool askedFor = asked && *asked;
+        if (!options.software && (askedFor || HasGpuDevice()))
             r->_renderer =
                 SDL_CreateRenderer(r->_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        // No GPU (a virtual display, a remote session): the software renderer draws the same picture.
-        if (!r->_renderer)
+        if (r->_renderer && !askedFor && DrawsOnTheCpu(r->_renderer)) {
+            engine::Log::Info("OpenGL here runs on the processor; drawing with the software renderer");
+            SDL_DestroyRenderer(r->_renderer);
+            r->_renderer = nullptr;
+        }
+        // No GPU (a virtual display, a remote session): the software renderer draws the same picture,
+        // shown straight through the window system rather than through an OpenGL texture.
+        if (!r->_renderer) {
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             r->_renderer = SDL_CreateRenderer(r->_window, -1, SDL_RENDERER_SOFTWARE);
+        }
         if (!r->_renderer) {
             error = SDL_GetError();
             return nullptr;
@@ -199,6 +246,11 @@ void SdlRenderer::Poll(engine::World& world) {
                     world.OnApplicationFocus.Invoke(true);
                 else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                     world.OnApplicationFocus.Invoke(false);
+                // Frames are drawn only when they change; a window that lost its picture needs one.
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    RequestRedraw();
                 break;
             case SDL_MOUSEMOTION:
                 input.PointerMoved(toScreen(e.motion.x, e.motion.y));
@@ -393,11 +445,46 @@ bool SdlRenderer::CopyQuad(const Texture& texture, SDL_Texture* sdlTexture, std:
     const engine::Color& c = v[0].color;
     SDL_SetTextureColorMod(sdlTexture, Channel(c.r), Channel(c.g), Channel(c.b));
     SDL_SetTextureAlphaMod(sdlTexture, Channel(c.a));
+    // The same pixels either way for an opaque picture drawn at full strength, at a fraction of
+    // the cost.
+    SDL_SetTextureBlendMode(
+        sdlTexture, texture.IsOpaque() && Channel(c.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     double angle = std::atan2(across.y, across.x) * 180.0 / 3.14159265358979323846;
     if (std::abs(angle) < 1e-3)
         SDL_RenderCopyF(_renderer, sdlTexture, &src, &dst);
     else
         SDL_RenderCopyExF(_renderer, sdlTexture, &src, &dst, angle, nullptr, SDL_FLIP_NONE);
+    _triangles += 2;
+    return true;
+}
+
+bool SdlRenderer::FillQuad(std::span<const Vertex> v, std::span<const int> indices, float outputHeight) {
+    static constexpr int QUAD[6] = {0, 1, 2, 0, 2, 3};
+    if (v.size() != 4 || !std::equal(indices.begin(), indices.end(), std::begin(QUAD), std::end(QUAD)))
+        return false;
+    // Opaque only: a blended fill rounds its colours unlike the rasteriser's blend.
+    const engine::Color& colour = v[0].color;
+    if (!(colour == v[1].color && colour == v[2].color && colour == v[3].color) || Channel(colour.a) != 255)
+        return false;
+    // Bottom-left, top-left, top-right, bottom-right, upright.
+    const engine::Vec2 a = v[0].position;
+    const engine::Vec2 c = v[2].position;
+    if (v[1].position.x != a.x || v[3].position.y != a.y || v[1].position.y != c.y ||
+        v[3].position.x != c.x || !(c.x > a.x) || !(c.y > a.y))
+        return false;
+    // The pixels the two triangles cover as SDL's rasteriser fills them (corners cut to whole
+    // pixels, the right and bottom edges left out), in one rectangle fill instead of a test of
+    // every pixel of each triangle's bounds.
+    auto first = [](float edge) { return static_cast<int>(edge); };
+    const float top = outputHeight - c.y;
+    const float bottom = outputHeight - a.y;
+    SDL_Rect rect{first(a.x), first(top), first(c.x) - first(a.x), first(bottom) - first(top)};
+    if (rect.w <= 0 || rect.h <= 0)
+        return true;
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, Channel(colour.r), Channel(colour.g), Channel(colour.b), 255);
+    SDL_RenderFillRect(_renderer, &rect);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     _triangles += 2;
     return true;
 }
@@ -412,6 +499,8 @@ void SdlRenderer::DrawTriangles(const Texture* texture, std::span<const Vertex> 
     float h = static_cast<float>(OutputSize().y);
     if (sdlTexture && CopyQuad(*texture, sdlTexture, vertices, indices, h))
         return;
+    if (!texture && FillQuad(vertices, indices, h))
+        return;
     std::vector<SDL_Vertex> out(vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
         const Vertex& v = vertices[i];
@@ -419,6 +508,8 @@ void SdlRenderer::DrawTriangles(const Texture* texture, std::span<const Vertex> 
         out[i].color = {Channel(v.color.r), Channel(v.color.g), Channel(v.color.b), Channel(v.color.a)};
         out[i].tex_coord = {v.uv.x, v.uv.y};
     }
+    if (sdlTexture)
+        SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(_renderer, sdlTexture, out.data(), static_cast<int>(out.size()), indices.data(),
                        static_cast<int>(indices.size()));
     _triangles += static_cast<int>(indices.size() / 3);

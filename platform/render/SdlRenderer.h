@@ -67,6 +67,9 @@ class SdlRenderer final : public Renderer {
     SDL_Texture* Upload(const Texture& texture);
     bool CopyQuad(const Texture& texture, SDL_Texture* sdlTexture, std::span<const Vertex> vertices,
                   std::span<const int> indices, float outputHeight);
+    // An upright rectangle of one opaque colour, filled as a rectangle; false when the triangles
+    // are not one.
+    bool FillQuad(std::span<const Vertex> vertices, std::span<const int> indices, float outputHeight);
     int FingerIndex(long long sdlFinger, bool allocate);
     void ReleaseFinger(long long sdlFinger);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,6 +22,28 @@ class Texture {
           _height(height),
           _pixels(static_cast<size_t>(width) * height * 4, 0),
           _name(std::move(name)) {}
+    // A copy is another picture: its own serial, no GPU copy.
+    Texture(const Texture& other)
+        : _width(other._width),
+          _height(other._height),
+          _pixels(other._pixels),
+          _name(other._name),
+          _revision(other._revision),
+          _externalSource(other._externalSource),
+          _opaque(other._opaque) {}
+    Texture& operator=(const Texture& other) {
+        if (this != &other) {
+            _width = other._width;
+            _height = other._height;
+            _pixels = other._pixels;
+            _name = other._name;
+            ++_revision;
+            _externalSource = other._externalSource;
+            _opaque = other._opaque;
+            backendCache.reset();
+        }
+        return *this;
+    }
 
     int Width() const { return _width; }
     int Height() const { return _height; }
@@ -33,6 +56,13 @@ class Texture {
     size_t ByteSize() const { return _pixels.size(); }
     void MarkChanged() { ++_revision; }
     uint64_t Revision() const { return _revision; }
+    // Every pixel is fully opaque (a video frame): drawn without blending, which is several times
+    // cheaper for a software renderer.
+    bool IsOpaque() const { return _opaque; }
+    void SetOpaque(bool opaque) { _opaque = opaque; }
+    // Unique to this texture for the life of the process: with the revision it tells whether a
+    // picture drawn again is the one drawn before, even where memory was reused.
+    uint64_t Serial() const { return _serial; }
 
     // Changes the size, dropping the old pixels (they are zeroed), and marks the texture changed.
     void Resize(int width, int height) {
@@ -67,6 +97,13 @@ class Texture {
     std::string _name;
     uint64_t _revision = 0;
     int _externalSource = 0;
+    bool _opaque = false;
+    uint64_t _serial = NextSerial();
+
+    static uint64_t NextSerial() {
+        static std::atomic<uint64_t> next{1};
+        return next++;
+    }
 };
 
 // Widths in texture pixels of a sprite's fixed edges, for pictures drawn sliced into nine parts:

@@ -46,6 +46,7 @@ UISystem* UISystem::Find() {
 void UISystem::SetRenderer(std::shared_ptr<render::Renderer> renderer) {
     if (_renderer)
         _renderer->Detach();
+    _recorder.reset();
     _renderer = std::move(renderer);
     if (_renderer && _world)
         _renderer->Attach(*_world);
@@ -138,7 +139,21 @@ void UISystem::LayoutPass() {
 }
 
 void UISystem::Draw() {
-    render::Renderer& r = Renderer();
+    render::Renderer& target = Renderer();
+    // A backend that makes no pixels has nothing to save; it sees every frame.
+    if (!target.Draws()) {
+        DrawCanvases(target);
+        target.FrameShown();
+        return;
+    }
+    if (!_recorder)
+        _recorder = std::make_unique<render::FrameRecorder>(target);
+    DrawCanvases(*_recorder);
+    if (_recorder->Replay())
+        target.FrameShown();
+}
+
+void UISystem::DrawCanvases(render::Renderer& r) {
     r.BeginFrame(_borderColor);
     for (Canvas* canvas : Canvases()) {
         CanvasMapping mapping = canvas->Mapping();

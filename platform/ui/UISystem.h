@@ -7,6 +7,7 @@
 
 #include "platform/engine/Handle.h"
 #include "platform/engine/Math.h"
+#include "platform/render/FrameRecorder.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/EventSystem.h"
 
@@ -67,7 +68,11 @@ class UISystem {
 
   private:
     engine::World* _world;
+    void DrawCanvases(render::Renderer& r);
+
     std::shared_ptr<render::Renderer> _renderer;
+    // Frames are recorded and drawn only when they change (see FrameRecorder).
+    std::unique_ptr<render::FrameRecorder> _recorder;
     std::vector<engine::Handle<Canvas>> _canvases;
     EventSystem _events;
     engine::Handle<InputField> _focused;

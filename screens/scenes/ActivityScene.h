@@ -41,8 +41,9 @@ widgets::OrderStepsUIController* BuildOrderStepsWidget(engine::World& world, eng
 // The template of one order-steps option: a card with the step's picture and a hover frame.
 engine::Object* OrderStepsOption(engine::World& world, engine::Object* parent);
 
-// For looking at the layout during development: a sample question over `videoPath` (played in
-// the content area), with text options in the side panel and a toast. Call once the scene is up.
-void ShowActivityScenePreview(const std::string& videoPath);
+// For looking at the layout during development: a sample question over `videoPath` (looping in
+// the content area, or held on its first frame), with text options in the side panel and a toast.
+// Call once the scene is up.
+void ShowActivityScenePreview(const std::string& videoPath, bool playing = true);
 
 }  // namespace cueplay::screens

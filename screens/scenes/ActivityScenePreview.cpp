@@ -9,7 +9,7 @@
 
 namespace cueplay::screens {
 
-void ShowActivityScenePreview(const std::string& videoPath) {
+void ShowActivityScenePreview(const std::string& videoPath, bool playing) {
     auto* activityUI = playback::ActivityUI::Instance();
     auto* prefabs = playback::UIPrefabs::Instance();
     if (!activityUI || !prefabs)
@@ -22,7 +22,7 @@ void ShowActivityScenePreview(const std::string& videoPath) {
     activityUI->ShowSpeakerIcon();
     activityUI->ShowReplayButton();
     if (!videoPath.empty() && activityUI->VideoPlayer())
-        activityUI->VideoPlayer()->LoadVideo(videoPath, true, true);
+        activityUI->VideoPlayer()->LoadVideo(videoPath, playing, playing);
 
     prefabs->ShowSidePanel();
     prefabs->TextInstructions->SetText("Which valve do you close first to isolate the pump?");

@@ -93,9 +93,14 @@ class PointAndClickTest : public ModuleFixture {
                 "<InstructionList><Instructions>Which one?</Instructions></InstructionList><Choices>"
                 "<Choice name=\"A\"><ImageContent>1</ImageContent></Choice><Choice name=\"B\">"
                 "<ImageContent>2</ImageContent></Choice></Choices></AnotherPointAndClick>");
+        // A colour map that is not a picture.
+        Write("broken.png", "not a picture");
+        PointAndClick("broken", {"A"},
+                      "<AnotherPointAndClick>" + IMAGES + "<HitAreas><ColorMap><Map>maps/broken.png</Map>" +
+                          Region("A", "0xFF0000", 1) + "</ColorMap></HitAreas></AnotherPointAndClick>");
         std::string nodes;
-        for (const char* n :
-             {"regions", "questions", "vibrate", "vibrate_buttons", "texts", "videos", "pictures"}) {
+        for (const char* n : {"regions", "questions", "vibrate", "vibrate_buttons", "texts", "videos",
+                              "pictures", "broken"}) {
             std::string type = std::string(n).starts_with("vibrate") ? "PointAndVibrate" : "PointAndClick";
             nodes += "<Node type=\"" + type + "\" instructions=\"" + n + "\" name=\"Done\">steps/" + n +
                      ".xml</Node>";
@@ -151,6 +156,34 @@ TEST_F(PointAndClickTest, TwoCorrectRegionsAndWrongOnes) {
     EXPECT_FALSE(step.IsCompleted());
     tw->Step();
     EXPECT_TRUE(overlayParent->Children().empty()) << tw->DumpTree();
+}
+
+// Maps are decoded when their step starts, not when the module is built; one that cannot be read is
+// reported when its question opens, in the log and on the toast the learner is looking at.
+TEST_F(PointAndClickTest, AColourMapIsReadWhenItsStepStartsAndABrokenOneIsToldAtItsQuestion) {
+    EXPECT_FALSE(tw->Logs().Contains(engine::LogLevel::Error, "Cannot decode image"));
+    auto& good = Activity<PaCColorMap>(0);
+    good.PrepareColormaps();
+    good.GenerateUI(0);
+    ClickAt(A_X, Y, good);
+    EXPECT_EQ(good.CorrectAttempts(), 1);
+    good.DestroyUI();
+    good.ReleaseColormaps();
+    good.GenerateUI(0);  // decoded again, there and then
+    ClickAt(B_X, Y, good);
+    EXPECT_EQ(good.CorrectAttempts(), 1);
+
+    auto& broken = Activity<PaCColorMap>(7);
+    broken.PrepareColormaps();
+    EXPECT_FALSE(tw->Logs().Contains(engine::LogLevel::Error, "Cannot decode image"));
+    broken.GenerateUI(0);
+    EXPECT_TRUE(
+        tw->Logs().Contains(engine::LogLevel::Error, "Cannot decode image 'broken.png' of bundle fixture: "));
+    tw->Step();
+    EXPECT_EQ(ToastText().rfind("This question cannot be answered: its colour map 'maps/broken.png'", 0), 0u)
+        << ToastText();
+    ClickAt(A_X, Y, broken);
+    EXPECT_EQ(broken.CorrectAttempts() + broken.IncorrectAttempts(), 0);
 }
 
 TEST_F(PointAndClickTest, QuestionsWaitForTheirCuePointAndKeepTheAnswerShown) {

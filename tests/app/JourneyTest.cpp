@@ -128,7 +128,8 @@ class JourneyTest : public ::testing::Test {
         servePid = -1;
     }
 
-    // Runs the player with a script until it quits; returns its exit status, its log in `log`.
+    // Runs the player with a script until it quits, four times faster than real time (its clock and
+    // videos alike); returns its exit status, its log in `log`.
     int Play(const std::string& script, std::string& log) {
         fs::path logFile = root / (script + ".log");
         std::string home = (root / "home").string();
@@ -156,7 +157,7 @@ class JourneyTest : public ::testing::Test {
             ::unsetenv("WAYLAND_DISPLAY");
             std::string scriptPath = (scripts / script).string();
             ::execl("/usr/bin/dbus-run-session", "dbus-run-session", "--", "sh", "-c", shell.c_str(), "sh",
-                    cueplay.c_str(), "play", "--data", (root / "data").c_str(), "--script",
+                    cueplay.c_str(), "play", "--rate", "4", "--data", (root / "data").c_str(), "--script",
                     scriptPath.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }

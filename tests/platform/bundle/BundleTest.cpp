@@ -1,5 +1,7 @@
 #include <zip.h>
 
+#include <cstring>
+
 #include "platform/bundle/Bundle.h"
 #include "platform/bundle/TexturePixels.h"
 #include "platform/storage/DataFolders.h"
@@ -14,6 +16,37 @@ namespace fs = std::filesystem;
 using testing::PackedBundle;
 using testing::Slurp;
 using testing::Spit;
+
+// Pictures decoded on the worker thread: the same pixels as a load on the main thread, each decode
+// its caller's own, a broken one a reason with the bundle's name, however many are in flight.
+TEST_F(PackedBundle, DecodesPicturesOffTheMainThread) {
+    cueplay::testing::TestWorld tw;
+    std::unique_ptr<Bundle> b = Bundle::Open(bundleFile);
+    ASSERT_TRUE(b);
+    std::vector<std::shared_ptr<PendingImage>> maps;
+    for (int i = 0; i < 24; ++i)
+        maps.push_back(b->DecodeTextureAsync(i % 2 ? "map.png" : "photo.jpg"));
+    std::shared_ptr<PendingImage> broken = b->DecodeTextureAsync("broken.png");
+    EXPECT_EQ(b->DecodeTextureAsync("absent.png"), nullptr);
+    for (int i = 0; i < 24; ++i) {
+        ASSERT_TRUE(maps[i]);
+        std::shared_ptr<render::Texture> texture = maps[i]->Wait();
+        ASSERT_TRUE(texture) << i;
+        EXPECT_TRUE(maps[i]->IsDone());
+        EXPECT_EQ(texture->Width(), i % 2 ? 3 : 16);
+        if (i % 2) {
+            EXPECT_EQ(std::memcmp(texture->Data(), testing::PIXELS, 3 * 2 * 4), 0);
+        }
+    }
+    EXPECT_NE(maps[1]->Wait(), maps[3]->Wait()) << "not kept by the bundle";
+    ASSERT_TRUE(broken);
+    EXPECT_EQ(broken->Wait(), nullptr);
+    EXPECT_EQ(broken->Error().rfind("Cannot decode image 'broken.png' of bundle pump: ", 0), 0u)
+        << broken->Error();
+    std::shared_ptr<render::Texture> loaded = b->LoadTexture("map.png");
+    EXPECT_EQ(b->DecodeTextureAsync("map.png")->Wait(), loaded)
+        << "a picture already loaded is not decoded again";
+}
 
 TEST_F(PackedBundle, OpensAndServesTextTexturesAndSprites) {
     cueplay::testing::TestWorld tw;

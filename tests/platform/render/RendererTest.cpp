@@ -66,6 +66,17 @@ class SurfaceTest : public ::testing::Test {
         o->Rect().Place({0, 0}, pos, size);
         return o->AddComponent<ui::Image>();
     }
+    // Every pixel of `texture` one opaque colour, marked changed.
+    static void Paint(Texture& texture, uint8_t r, uint8_t g, uint8_t b) {
+        for (size_t i = 0; i < texture.ByteSize() / 4; ++i) {
+            uint8_t* p = texture.MutableData() + i * 4;
+            p[0] = r;
+            p[1] = g;
+            p[2] = b;
+            p[3] = 255;
+        }
+        texture.MarkChanged();
+    }
     // The pixel at a canvas point (the design maps 854 x 520 onto 200 x 100 with side borders).
     std::array<uint8_t, 4> At(engine::Vec2 canvasPoint) {
         Texture pixels;
@@ -86,16 +97,7 @@ class SurfaceTest : public ::testing::Test {
 
 TEST_F(SurfaceTest, ATextureIsUploadedAgainWhenItsRevisionChanges) {
     auto frame = std::make_shared<Texture>(2, 2, "video");
-    auto paint = [&](uint8_t r, uint8_t g, uint8_t b) {
-        for (size_t i = 0; i < frame->ByteSize() / 4; ++i) {
-            uint8_t* p = frame->MutableData() + i * 4;
-            p[0] = r;
-            p[1] = g;
-            p[2] = b;
-            p[3] = 255;
-        }
-        frame->MarkChanged();
-    };
+    auto paint = [&](uint8_t r, uint8_t g, uint8_t b) { Paint(*frame, r, g, b); };
     paint(255, 0, 0);
     Fill({0, 0}, {854, 520})->SetTexture(frame);
     tw.Step();
@@ -108,6 +110,51 @@ TEST_F(SurfaceTest, ATextureIsUploadedAgainWhenItsRevisionChanges) {
     paint(0, 255, 0);
     tw.Step();
     EXPECT_EQ(At({427, 260}), (std::array<uint8_t, 4>{0, 255, 0, 255}));
+}
+
+// Frames are drawn only when they differ from the one shown: a still screen draws nothing more,
+// while a changed picture, a moved one, a window that lost its picture and a wanted screenshot
+// each get a frame, with the pixels of the change.
+TEST_F(SurfaceTest, AFrameIsDrawnOnlyWhenItDiffersFromTheOneShown) {
+    auto frame = std::make_shared<Texture>(2, 2, "video");
+    auto paint = [&](uint8_t r, uint8_t g, uint8_t b) { Paint(*frame, r, g, b); };
+    paint(255, 0, 0);
+    ui::Image* image = Fill({0, 0}, {854, 520});
+    image->SetTexture(frame);
+    tw.Step();
+    const uint64_t first = sdl->FramesShown();
+    tw.Step(3);
+    EXPECT_EQ(sdl->FramesShown(), first) << "a still screen is not drawn again";
+
+    paint(0, 0, 255);
+    tw.Step();
+    EXPECT_EQ(sdl->FramesShown(), first + 1);
+    EXPECT_EQ(At({427, 260}), (std::array<uint8_t, 4>{0, 0, 255, 255}));
+
+    image->GetObject()->Rect().Place({0, 0}, {427, 0}, {427, 520});
+    tw.Step();
+    EXPECT_EQ(sdl->FramesShown(), first + 2);
+    EXPECT_EQ(At({200, 260}), (std::array<uint8_t, 4>{0, 0, 0, 255}));
+    EXPECT_EQ(At({600, 260}), (std::array<uint8_t, 4>{0, 0, 255, 255}));
+
+    // Another picture in the same place is a change, even with the same pixels.
+    auto other = std::make_shared<Texture>(*frame);
+    image->SetTexture(other);
+    tw.Step();
+    EXPECT_EQ(sdl->FramesShown(), first + 3);
+
+    sdl->RequestRedraw();
+    tw.Step();
+    EXPECT_EQ(sdl->FramesShown(), first + 4);
+    auto shot = std::filesystem::temp_directory_path() / "cueplay-unchanged-frame.png";
+    std::filesystem::remove(shot);
+    sdl->RequestScreenshot(shot.string());
+    tw.Step();
+    EXPECT_EQ(sdl->FramesShown(), first + 5);
+    EXPECT_TRUE(std::filesystem::exists(shot)) << "an unchanged frame is still written";
+    std::filesystem::remove(shot);
+    tw.Step();
+    EXPECT_EQ(sdl->FramesShown(), first + 5);
 }
 
 TEST_F(SurfaceTest, ASpriteShowsOnlyItsRegionOfTheTexture) {
