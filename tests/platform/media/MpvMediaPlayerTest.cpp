@@ -295,14 +295,22 @@ TEST_F(MpvMediaPlayerTest, AFasterRateRunsTheVideoClockFasterAndSeeksStayExact) 
     ASSERT_TRUE(SeekAndWait(1250));
     EXPECT_NEAR(player->CurrentTimeMs(), 1250, FRAME_MS);
     ASSERT_TRUE(SeekAndWait(0));
-    // 2 s of video at four times its speed: half a second, where normal speed takes two.
-    auto start = std::chrono::steady_clock::now();
+    // Raced against a second player at normal speed, started in the same frame: both run on the
+    // same clock, so however slow the machine, the slow one is about a quarter through when the
+    // fast one ends, and well short of half way.
+    EventLog slowEvents;
+    auto* slow = tw.World().CreateObject("Slow")->AddComponent<MpvMediaPlayer>();
+    slowEvents.Attach(*slow);
+    slow->OpenVideo(ShortClip(), false);
+    ASSERT_TRUE(PumpUntil(tw, [&] { return slowEvents.Has(MediaEventKind::FirstFrameReady); }))
+        << slowEvents.Describe();
     player->Play();
+    slow->Play();
     ASSERT_TRUE(PumpUntil(tw, [&] { return events.Has(MediaEventKind::FinishedPlaying); }))
         << events.Describe();
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(wall, 1.5);
     EXPECT_NEAR(player->CurrentTimeMs(), CLIP_DURATION_MS, 2 * FRAME_MS);
+    EXPECT_LT(slow->CurrentTimeMs(), CLIP_DURATION_MS / 2);
+    EXPECT_FALSE(slowEvents.Has(MediaEventKind::FinishedPlaying));
 }
 
 TEST(MpvMediaPlayers, SeveralPlayAtOnceEachWithItsOwnPicture) {
