@@ -9,6 +9,7 @@
 #include "platform/engine/Math.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/KeyboardFocus.h"
 
 namespace cueplay::engine {
 class World;
@@ -21,10 +22,10 @@ class Canvas;
 class Graphic;
 class InputField;
 
-// The UI of one world: its canvases, the renderer they draw with, the event system, and the
-// three frame steps the UI adds to the loop (in the layout stage: pointer and key events, then
-// layout; in the render stage: drawing). Made on first use as a world service; a world that never
-// sets a renderer runs with the headless one.
+// The UI of one world: its canvases, the renderer they draw with, the event system, the keyboard
+// focus, and the three frame steps the UI adds to the loop (in the layout stage: pointer and key
+// events, then layout; in the render stage: drawing, the focus ring last). Made on first use as a world
+// service; a world that never sets a renderer runs with the headless one.
 class UISystem {
   public:
     UISystem();
@@ -40,6 +41,7 @@ class UISystem {
     render::Renderer& Renderer();
     render::FontLibrary& Fonts() { return Renderer().Fonts(); }
     EventSystem& Events() { return _events; }
+    KeyboardFocus& Focus() { return _focus; }
 
     // Colour of the borders around the design area (and behind everything).
     engine::Color BorderColor() const { return _borderColor; }
@@ -70,6 +72,7 @@ class UISystem {
     std::shared_ptr<render::Renderer> _renderer;
     std::vector<engine::Handle<Canvas>> _canvases;
     EventSystem _events;
+    KeyboardFocus _focus;
     engine::Handle<InputField> _focused;
     engine::Color _borderColor{0, 0, 0, 1};
     int _layoutStage = 0;
