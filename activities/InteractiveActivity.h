@@ -24,6 +24,7 @@ class ImageActivityButton;
 
 namespace cueplay::activities {
 
+class ColorMapRegions;
 class ImageSequence;
 
 // The abstract root of every answerable step: attempts and completion of the current question, the
@@ -138,6 +139,13 @@ class InteractiveActivity : public ActivityBase {
     }
     // Whether the step's picture is what shows at a screen point (see ColorJudgedAt).
     static bool ShowsPicture(engine::Vec2 screenPos);
+    // Where the current map's colours lie, worked out once per map; null without a map.
+    const ColorMapRegions* Regions() const;
+    // The part of the band the layout shows now (XML units), where a region can be picked.
+    static engine::Rect VisibleBandXML();
+    // The canvas and screen points where a point of the band is drawn.
+    static engine::Vec2 CanvasOfXML(engine::Vec2 xml);
+    static engine::Vec2 ScreenOfXML(engine::Vec2 xml);
 
     bool _skipVideoOnFailure = false;
 
@@ -153,6 +161,7 @@ class InteractiveActivity : public ActivityBase {
     std::vector<engine::Color> _colormapData;
     int _colormapWidth = 0;
     int _colormapHeight = 0;
+    mutable std::shared_ptr<const ColorMapRegions> _regions;
 };
 
 }  // namespace cueplay::activities

@@ -138,7 +138,8 @@ void StreamVideoUI::OnFrame() {
     engine::Vec2 pointer = engine::Input::PointerPosition();
     float dx = pointer.x - _prevMousePos.x;
     float dy = pointer.y - _prevMousePos.y;
-    bool moved = dx * dx + dy * dy > 0;
+    // A key counts as movement: a learner at the keyboard sees the controls they work.
+    bool moved = dx * dx + dy * dy > 0 || !engine::Input::Snapshot().keysPressed.empty();
     float dt = engine::Time::UnscaledDeltaTime();
     if (_areControlsVisible) {
         if (moved) {

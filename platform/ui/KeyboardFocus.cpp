@@ -106,6 +106,19 @@ void KeyboardFocus::OfferFocus(IFocusTarget* target) {
         SetFocus(target);
 }
 
+void KeyboardFocus::FocusFirstIn(const engine::Object* scope) {
+    UISystem* system = UISystem::Find();
+    if (!system || !scope)
+        return;
+    for (IFocusTarget* t : Targets(*system)) {
+        const engine::Object* o = t->FocusObject();
+        if (o == scope || (o && o->IsDescendantOf(scope))) {
+            SetFocus(t);
+            return;
+        }
+    }
+}
+
 bool KeyboardFocus::IsRingShown() const {
     return _ringShown && Focused() != nullptr;
 }

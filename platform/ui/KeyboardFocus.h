@@ -47,6 +47,8 @@ class KeyboardFocus {
     // Gives the focus to `target` only while the learner works by keyboard (the ring shows):
     // what a control that appears for the next step (a toast's Next) offers.
     void OfferFocus(IFocusTarget* target);
+    // Gives the focus to the first target inside `scope` (a menu just opened from the keyboard).
+    void FocusFirstIn(const engine::Object* scope);
     bool IsRingShown() const;
     // Where the ring is drawn (screen pixels, origin bottom-left), if it shows.
     std::optional<engine::Rect> RingRect() const;

@@ -66,6 +66,7 @@ TopBar BuildTopBar(engine::World& w, Object* screen) {
     Object* menu = Box(w, "ActivityMenuButton", bar, {0, 0.5f}, {6, 0}, {34, 30});
     ui::Image* menuBack = Paint(menu, palette::TOP_BAR, true);
     auto* menuButton = menu->AddComponent<ui::Button>();
+    menuButton->SetAccessibleName("Steps of the module");
     menuButton->SetTargetGraphic(menuBack);
     menuButton->SetColors(TopBarButtonTints());
     for (int i = 0; i < 3; ++i)
@@ -101,6 +102,7 @@ video::VideoButtonControl* BuildVideoButton(engine::World& w, Object* row, int i
     // The template colour becomes the hover tint when the button is initialised.
     ui::Image* frame = Paint(o, palette::ACCENT, true);
     auto* thumbnail = o->AddComponent<ui::Button>();
+    thumbnail->SetAccessibleName("Clip " + std::to_string(index + 1));
     thumbnail->SetTargetGraphic(frame);
     // A chosen or judged clip takes no clicks, and that is its state rather than a fault: its frame
     // keeps its colour at full strength instead of greying out.
@@ -123,7 +125,8 @@ video::VideoButtonControl* BuildVideoButton(engine::World& w, Object* row, int i
     Object* overlay = Area(w, "PlayOverlay", o, {0, 0}, {1, 1}, inset, outset);
     Paint(overlay, Color::Rgba8(0x0b, 0x11, 0x18, 110));
     Object* play = Box(w, "PlayButton", overlay, {0.5f, 0.5f}, {0, 0}, {44, 44});
-    FlatButton(w, play, "\xE2\x96\xB6", 18, Color::Rgba8(255, 255, 255, 230), palette::INK);
+    FlatButton(w, play, "\xE2\x96\xB6", 18, Color::Rgba8(255, 255, 255, 230), palette::INK)
+        ->SetAccessibleName("Play clip " + std::to_string(index + 1));
     // In words and shapes too, in white on the state's colour (the control paints them when it
     // shows them): the chosen clip's tab hangs from the frame, a verdict sits on its corner.
     auto mark = [&](const std::string& name, const std::string& text, Vec2 at, Vec2 position, Vec2 size,

@@ -17,6 +17,7 @@ RunOverlays BuildRunOverlays(engine::World& w, Object* screen, Object* topBar,
     Object* gear = Box(w, "SettingsButton", topBar, {1, 0.5f}, {-6, 0}, {34, 30});
     gear->Rect().SetPivot({1, 0.5f});
     ui::Button* gearButton = FlatButton(w, gear, "\xE2\x9A\x99", 18, palette::TOP_BAR, palette::TOP_BAR_TEXT);
+    gearButton->SetAccessibleName("Settings");
 
     Object* menu = Fill(w, "SettingsMenu", screen);
     Paint(menu, palette::SCRIM, true);

@@ -20,6 +20,8 @@ video::StreamVideoUI* BuildVideoControls(engine::World& w, Object* content,
                                   16, Color::Rgba8(0, 0, 0, 0), ink);
     ui::Button* pause = FlatButton(w, Box(w, "PauseButton", bar, {0, 0.5f}, {24, 0}, {36, 32}),
                                    "\xE2\x9D\x9A\xE2\x9D\x9A", 12, Color::Rgba8(0, 0, 0, 0), ink);
+    play->SetAccessibleName("Play");
+    pause->SetAccessibleName("Pause");
     ui::Text* current = Label(Box(w, "CurrentTime", bar, {0, 0.5f}, {64, 0}, {48, 20}), "00:00", 12, ink,
                               H::Center, V::Middle);
 
@@ -35,6 +37,7 @@ video::StreamVideoUI* BuildVideoControls(engine::World& w, Object* content,
     Object* handle = Area(w, "Handle", handleArea, {0, 0.2f}, {0, 0.8f}, {-7, 0}, {7, 0});
     ui::Image* knob = Paint(handle, ink, true);
     auto* slider = seek->AddComponent<ui::Slider>();
+    slider->SetAccessibleName("Position in the video");
     slider->SetTargetGraphic(knob);
     slider->SetFillRect(fill);
     slider->SetHandleRect(handle);
@@ -47,6 +50,7 @@ video::StreamVideoUI* BuildVideoControls(engine::World& w, Object* content,
     Object* muteMark = Area(w, "Muted", muteObject, {0, 0.45f}, {1, 0.55f}, {6, 0}, {-6, 0});
     ui::Image* muteLine = Paint(muteMark, palette::INCORRECT);
     auto* mute = muteObject->AddComponent<ui::Toggle>();
+    mute->SetAccessibleName("Mute");
     mute->SetTargetGraphic(muteBack);
     mute->SetCheckGraphic(muteLine);
     mute->SetIsOnWithoutNotify(false);
