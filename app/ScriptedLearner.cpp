@@ -4,6 +4,7 @@
 #include <functional>
 #include <sstream>
 
+#include "app/ScreenObjects.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
@@ -39,30 +40,6 @@ bool ParseFloat(const std::string& text, float& out) {
     } catch (const std::exception&) {
         return false;
     }
-}
-
-engine::Vec2 Middle(const engine::Object& o) {
-    auto corners = ui::Canvas::ScreenCorners(o);
-    return {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
-}
-
-// Depth first over every loaded scene, active objects only; stops at the first `match`.
-engine::Object* FindActive(engine::World& world, const std::function<bool(engine::Object&)>& match) {
-    std::function<engine::Object*(engine::Object*)> walk = [&](engine::Object* o) -> engine::Object* {
-        if (!o->IsActiveInHierarchy())
-            return nullptr;
-        if (match(*o))
-            return o;
-        for (size_t i = 0; i < o->ChildCount(); ++i)
-            if (engine::Object* found = walk(o->GetChild(i)))
-                return found;
-        return nullptr;
-    };
-    for (engine::Scene* scene : world.LoadedScenes())
-        for (engine::Object* root : scene->Roots())
-            if (engine::Object* found = walk(root))
-                return found;
-    return nullptr;
 }
 
 std::string FileNameOf(const std::string& path) {
@@ -195,32 +172,6 @@ bool ParseGesture(const std::string& word, const std::string& rest, ScriptedLear
     step.seconds = seconds(4, DEFAULT_DRAG_SECONDS);
     return step.seconds >= 0;
 }
-bool Contains(const engine::Object& outer, const engine::Object* inner) {
-    for (; inner; inner = inner->Parent())
-        if (inner == &outer)
-            return true;
-    return false;
-}
-
-// Whether a press at `p` reaches `o` as the learner's would: the topmost raycast target there is
-// `o`, inside it or what it lies in (not something drawn over it, such as an overlay), and the
-// button it belongs to, if any, takes presses now.
-bool Pressable(const engine::Object& o, engine::Vec2 p) {
-    ui::UISystem* system = ui::UISystem::Find();
-    if (!system)
-        return true;
-    ui::Graphic* hit = ui::EventSystem::Raycast(*system, p);
-    if (!hit)
-        return false;
-    engine::Object* h = hit->GetObject();
-    if (!Contains(o, h) && !Contains(*h, &o))
-        return false;
-    for (engine::Object* a = h; a; a = a->Parent())
-        if (auto* selectable = a->GetComponent<ui::Selectable>())
-            return selectable->IsInteractable();
-    return true;
-}
-
 // A drawn area smaller than this is noise in the picture, not a part one could click.
 constexpr int MIN_REGION_PIXELS = 20;
 
@@ -249,7 +200,7 @@ bool ScriptedLearner::Parse(const std::string& text, std::vector<Step>& steps, s
         Step step;
         step.line = lineNo;
         auto bad = [&](const std::string& why) {
-            error = "line " + std::to_string(lineNo) + ": " + why;
+            error = std::to_string(lineNo) + ": " + why;
             return false;
         };
         if (word == "wait") {
@@ -291,12 +242,12 @@ bool ScriptedLearner::Parse(const std::string& text, std::vector<Step>& steps, s
                    word == "press" || word == "hold" || word == "drag" || word == "release") {
             if (!ParseGesture(word, rest, step))
                 return bad(GestureUsage(word));
-        } else if (word == "click-image" || word == "drag-image") {
+        } else if (word == "click-image" || word == "wait-for-image" || word == "drag-image") {
             std::vector<std::string> words = Words(rest);
-            if (word == "click-image") {
+            if (word != "drag-image") {
                 if (words.size() != 1)
-                    return bad("click-image takes the file name of a picture");
-                step.kind = Step::Kind::ClickImage;
+                    return bad(word + " takes the file name of a picture");
+                step.kind = word == "click-image" ? Step::Kind::ClickImage : Step::Kind::WaitForImage;
             } else {
                 std::vector<float> n;
                 if (words.size() < 2 || words.size() > 3 || !Numbers(words, 2, n) || (!n.empty() && n[0] < 0))
@@ -312,6 +263,16 @@ bool ScriptedLearner::Parse(const std::string& text, std::vector<Step>& steps, s
             if (rest.empty())
                 return bad("screenshot needs a file name");
             step.kind = Step::Kind::Screenshot;
+            step.text = rest;
+        } else if (word == "type") {
+            if (rest.empty())
+                return bad("type needs a text");
+            step.kind = Step::Kind::Type;
+            step.text = rest;
+        } else if (word == "key") {
+            if (rest != "enter" && rest != "tab" && rest != "backspace")
+                return bad("key takes enter, tab or backspace");
+            step.kind = Step::Kind::Key;
             step.text = rest;
         } else if (word == "click-pointer" && rest.empty()) {
             step.kind = Step::Kind::ClickPointer;
@@ -338,14 +299,15 @@ ScriptedLearner::~ScriptedLearner() {
 
 void ScriptedLearner::Fail(const std::string& why) {
     _failed = true;
-    _error = "script line " + std::to_string(_steps[_index].line) + ": " + why;
+    _error = _sourceName + ":" + std::to_string(_steps[_index].line) + ": " + why;
     engine::Log::Error("Scripted learner: " + _error);
     _index = _steps.size();
     _world.RequestQuit();
 }
 
 std::optional<engine::Vec2> ScriptedLearner::ScreenOfXML(engine::Vec2 xml) const {
-    engine::Object* content = FindActive(_world, [](engine::Object& o) { return o.Name() == "Content"; });
+    engine::Object* content =
+        ScreenObjects::FindActive(_world, [](engine::Object& o) { return o.Name() == "Content"; });
     ui::Canvas* canvas = content ? ui::Canvas::Of(content) : nullptr;
     if (!canvas)
         return std::nullopt;
@@ -363,16 +325,20 @@ std::optional<engine::Vec2> ScriptedLearner::FindTarget(const Step& step) const 
         case Kind::MoveXML:
             return ScreenOfXML(step.to);
         case Kind::ClickImage:
+        case Kind::WaitForImage:
         case Kind::DragImage: {
-            engine::Object* picture =
-                FindActive(_world, [&](engine::Object& o) { return ShowsImage(o, step.text); });
+            engine::Object* picture = ScreenObjects::FindActive(
+                _world, [&](engine::Object& o) { return ShowsImage(o, step.text); });
             if (!picture)
                 return std::nullopt;
-            if (step.kind == Kind::DragImage &&
-                !FindActive(_world, [&](engine::Object& o) { return o.Name() == step.target; }))
+            if (step.kind == Kind::WaitForImage)
+                return ScreenObjects::Middle(*picture);
+            if (step.kind == Kind::DragImage && !ScreenObjects::FindActive(_world, [&](engine::Object& o) {
+                    return o.Name() == step.target;
+                }))
                 return std::nullopt;
-            engine::Vec2 middle = Middle(*picture);
-            if (!Pressable(*picture, middle))
+            engine::Vec2 middle = ScreenObjects::Middle(*picture);
+            if (!ScreenObjects::Pressable(*picture, middle))
                 return std::nullopt;
             return middle;
         }
@@ -391,19 +357,20 @@ std::optional<engine::Vec2> ScriptedLearner::FindTarget(const Step& step) const 
             skip = std::stoi(name.substr(hash + 1));
             name.resize(hash);
         }
-        found = FindActive(_world, [&](engine::Object& o) { return o.Name() == name && skip-- == 0; });
+        found = ScreenObjects::FindActive(_world,
+                                          [&](engine::Object& o) { return o.Name() == name && skip-- == 0; });
     } else {
-        found = FindActive(_world, [&](engine::Object& o) {
+        found = ScreenObjects::FindActive(_world, [&](engine::Object& o) {
             auto* label = o.GetComponent<ui::Text>();
             return label && label->IsEnabled() && label->GetText().find(step.text) != std::string::npos;
         });
     }
     if (!found)
         return std::nullopt;
-    engine::Vec2 middle = Middle(*found);
+    engine::Vec2 middle = ScreenObjects::Middle(*found);
     const bool presses = step.kind == Kind::Click || step.kind == Kind::ClickText ||
                          step.kind == Kind::Press || step.kind == Kind::Hold || step.kind == Kind::Drag;
-    if (presses && !Pressable(*found, middle))
+    if (presses && !ScreenObjects::Pressable(*found, middle))
         return std::nullopt;
     return middle;
 }
@@ -471,6 +438,19 @@ bool ScriptedLearner::Advance() {
             _world.InputData().EscapePressed();
             next();
             return false;
+        case Kind::Type:
+        case Kind::Key: {
+            // Into the same queue the window's text input fills, seen by the focused field next frame.
+            render::Keyboard& keys = ui::UISystem::Get().Renderer().Keys();
+            if (step.kind == Kind::Type)
+                keys.Type(step.text);
+            else
+                keys.Press(step.text == "enter" ? render::EditKey::Submit
+                           : step.text == "tab" ? render::EditKey::Tab
+                                                : render::EditKey::Backspace);
+            next();
+            return false;
+        }
         case Kind::Screenshot:
             if (_takeScreenshot)
                 _takeScreenshot(step.text);
@@ -524,7 +504,7 @@ bool ScriptedLearner::Advance() {
         return false;
     }
     _captureWaiting = false;
-    if (step.kind == Kind::WaitFor || step.kind == Kind::WaitForText)
+    if (step.kind == Kind::WaitFor || step.kind == Kind::WaitForText || step.kind == Kind::WaitForImage)
         return next();
     if (step.kind == Kind::PointColor) {
         _world.InputData().PointerMoved(*at);
@@ -586,9 +566,9 @@ void ScriptedLearner::BeginGesture(const Step& step, engine::Vec2 from) {
             // A drag: down on the item, a steady carry to the point, up there once it has arrived.
             std::optional<engine::Vec2> to = ScreenOfXML(step.to);
             if (step.kind == Kind::DragImage) {
-                engine::Object* onto =
-                    FindActive(_world, [&](engine::Object& o) { return o.Name() == step.target; });
-                to = onto ? std::optional<engine::Vec2>(Middle(*onto)) : std::nullopt;
+                engine::Object* onto = ScreenObjects::FindActive(
+                    _world, [&](engine::Object& o) { return o.Name() == step.target; });
+                to = onto ? std::optional<engine::Vec2>(ScreenObjects::Middle(*onto)) : std::nullopt;
             }
             engine::Vec2 end = to.value_or(from);
             _gesture.push_back({Input::Press, 0, from});

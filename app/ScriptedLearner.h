@@ -54,9 +54,13 @@ namespace cueplay::app {
 //   click-image FILE      press and release at the middle of the active picture that shows the
 //                         bundle's image FILE (by file name): a picture the learner recognises,
 //                         wherever a shuffle put it; FILE|FILE2|...: the first of them on screen
+//   wait-for-image FILE   until an active picture that shows the bundle's image FILE is on screen
+//                         (a question whose pictures appear at its cue point has opened)
 //   drag-image FILE NAME [SECONDS]
 //                         press on the picture that shows FILE, carry it to the middle of the
 //                         active object NAME, let go there
+//   type TEXT             type TEXT into the field that has the keyboard (click it first)
+//   key KEY               press an editing key: enter, tab or backspace
 //   escape                press the back key
 //   screenshot FILE       write the next drawn frame to FILE (PNG; needs a renderer that draws)
 //   quit                  end the run
@@ -74,6 +78,8 @@ class ScriptedLearner {
             PointColor,
             ClickPointer,
             ClickXML,
+            Type,
+            Key,
             Escape,
             Screenshot,
             Quit,
@@ -86,6 +92,7 @@ class ScriptedLearner {
             Drag,
             DragXML,
             ClickImage,
+            WaitForImage,
             DragImage
         };
         Kind kind = Kind::Wait;
@@ -104,7 +111,7 @@ class ScriptedLearner {
     // Whether a script has steps that look at drawn pixels (colour clicks, screenshots).
     static bool NeedsPixels(const std::vector<Step>& steps);
 
-    // The steps of `text`, or an error naming the line that is wrong.
+    // The steps of `text`, or an error that starts with the number of the line that is wrong and ": ".
     static bool Parse(const std::string& text, std::vector<Step>& steps, std::string& error);
 
     ScriptedLearner(engine::World& world, std::vector<Step> steps, float timeout = 60.0f);
@@ -119,6 +126,9 @@ class ScriptedLearner {
     // The renderer whose drawn frames colour clicks look at; none (or one that draws nothing)
     // fails them.
     void SetRenderer(render::Renderer* renderer) { _renderer = renderer; }
+
+    // The script's file, which failures name with the line of the step ("learner.txt:12: ...").
+    void SetSourceName(std::string name) { _sourceName = std::move(name); }
 
     bool Finished() const { return _index >= _steps.size(); }
     bool Failed() const { return _failed; }
@@ -160,6 +170,7 @@ class ScriptedLearner {
     engine::Vec2 _pointerAt{0, 0};
     bool _failed = false;
     std::string _error;
+    std::string _sourceName = "script";
     int _stageId = 0;
     std::function<void(const std::string&)> _takeScreenshot;
     // The gesture in flight: its events in time order, the next to feed, and when it began.

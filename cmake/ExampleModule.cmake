@@ -503,6 +503,15 @@ function(example_module)
             -DEXPECT_EXIT=0 "-DEXPECT_OUTPUT=${lint_expect}" -P ${PROJECT_SOURCE_DIR}/cmake/ExpectRun.cmake)
         add_test(NAME ${ARG_TESTS}_lint_bundle COMMAND ${CMAKE_COMMAND} "-DCOMMAND=$<TARGET_FILE:cueplay>;lint;${host_bundle}"
             -DEXPECT_EXIT=0 "-DEXPECT_OUTPUT=${lint_expect}" -P ${PROJECT_SOURCE_DIR}/cmake/ExpectRun.cmake)
+        # The lesson folder of a fresh checkout, whose pictures the build draws: lint says where they are.
+        add_test(NAME ${ARG_TESTS}_lint_source COMMAND ${CMAKE_COMMAND} "-DCOMMAND=$<TARGET_FILE:cueplay>;lint;${EXAMPLE_SOURCE}/lesson"
+            -DEXPECT_EXIT=0 "-DEXPECT_OUTPUT=lesson: note: [0-9]+ pictures the lesson names are not in this folder: the build draws them;0 errors, 0 warnings"
+            -P ${PROJECT_SOURCE_DIR}/cmake/ExpectRun.cmake)
+        # Every video on the content host, played by the player's media stack, with every cue inside it.
+        add_test(NAME ${ARG_TESTS}_lint_videos COMMAND ${CMAKE_COMMAND}
+            "-DCOMMAND=$<TARGET_FILE:cueplay>;lint;${host_bundle};--content-host;${EXAMPLE_CONTENT_HOST}"
+            -DEXPECT_EXIT=0 "-DEXPECT_OUTPUT=0 errors, 0 warnings in ${ARG_LESSON_DOCUMENTS} documents read .untyped module.; [0-9]+ videos checked"
+            -P ${PROJECT_SOURCE_DIR}/cmake/ExpectRun.cmake)
         add_test(NAME ${ARG_TESTS}_content_host_layout COMMAND ${CMAKE_COMMAND} "-DHOST=${EXAMPLE_CONTENT_HOST}"
             "-DLESSON=${EXAMPLE_SOURCE}/lesson" "-DBUNDLE=${EXAMPLE_BUNDLE_NAME}" "-DBUNDLE_SOURCE=${EXAMPLE_BUNDLE_SOURCE}"
             "-DPLATFORM_FOLDERS=${EXAMPLE_PLATFORM_FOLDERS}" "-DFFPROBE=${CUEPLAY_FFPROBE}" "-DFFMPEG=${CUEPLAY_FFMPEG}"

@@ -257,8 +257,11 @@ void StartScreenController::OnTestingButtonClick() {
 }
 
 void StartScreenController::OnFrame() {
-    if (engine::Input::GetEscapeDown())
-        Back();
+    if (!engine::Input::GetEscapeDown())
+        return;
+    if (_backKeyHandler && _backKeyHandler())
+        return;
+    Back();
 }
 
 void StartScreenController::Back() {

@@ -47,6 +47,10 @@ class StartScreenController : public engine::Component {
     // or built). The screen shows the reason with a retry button either way.
     static void SetStartFailedHandler(std::function<void(const std::string& reason)> handler);
 
+    // Panels shown over the start screen (the score and certificate screens) take the back key
+    // first: when the handler answers true it has used the key and the start screen stays.
+    void SetBackKeyHandler(std::function<bool()> handler) { _backKeyHandler = std::move(handler); }
+
     void OnInstructionsButtonClick();
     void OnTrainingButtonClick();
     void OnTestingButtonClick();
@@ -86,6 +90,7 @@ class StartScreenController : public engine::Component {
     int _contentInitializedSub = 0;
     int _contentDownloadedSub = 0;
     bool _subscribed = false;
+    std::function<bool()> _backKeyHandler;
     int _pageReceiver = 0;
     // The supplied name is a bundle name (the command line), not a display name (the page).
     bool _nameIsBundleName = false;

@@ -31,6 +31,7 @@
 #include "platform/ui/UISystem.h"
 #include "platform/web/browser/BrowserPageBridge.h"
 #include "screens/scenes/ActivityScene.h"
+#include "screens/scenes/InstructionsScene.h"
 #include "screens/scenes/ModuleScene.h"
 
 // clang-format off
@@ -169,6 +170,7 @@ int main() {
 
     world.Scenes().Register(screens::MODULE_SCENE, screens::BuildModuleScene);
     world.Scenes().Register(screens::ACTIVITY_SCENE, screens::BuildActivityScene);
+    world.Scenes().Register(screens::INSTRUCTIONS_SCENE, screens::BuildInstructionsScene);
     world.Scenes().Register("EntryScene", app::BuildWebEntryScene);
 
     std::string scene = app::Taken(cueplay_page_parameter("scene"));

@@ -41,6 +41,13 @@ HttpRequest HttpRequest::Get(std::string url) {
     return HttpRequest(std::move(transfer));
 }
 
+HttpRequest HttpRequest::Head(std::string url) {
+    auto transfer = std::make_shared<BodyTransfer>();
+    transfer->options.url = std::move(url);
+    transfer->options.headOnly = true;
+    return HttpRequest(std::move(transfer));
+}
+
 HttpRequest HttpRequest::PostForm(std::string url, const FormFields& fields) {
     auto transfer = std::make_shared<BodyTransfer>();
     transfer->options.url = std::move(url);
@@ -111,6 +118,9 @@ const std::string& HttpRequest::Body() const {
 }
 const std::string& HttpRequest::Url() const {
     return _transfer ? _transfer->options.url : EMPTY;
+}
+const std::string& HttpRequest::EffectiveUrl() const {
+    return _transfer ? _transfer->effectiveUrl : EMPTY;
 }
 
 }  // namespace cueplay::net

@@ -1,11 +1,15 @@
 #include "screens/scenes/ModuleScene.h"
 
+#include "core/AppController.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/LinearLayoutGroup.h"
+#include "screens/CertificateScreenController.h"
 #include "screens/HomeButtonController.h"
+#include "screens/ScoreScreenController.h"
 #include "screens/StartScreenController.h"
 #include "screens/scenes/ActivityScene.h"
+#include "screens/scenes/ModulePanels.h"
 #include "screens/scenes/SceneKit.h"
 #include "widgets/CoordsUtils.h"
 
@@ -103,6 +107,10 @@ void BuildModuleScene(engine::World& w) {
     // Nothing can be pressed until the start screen knows the module: it enables what applies.
     for (ui::Button* b : {training, testing, instructions, achievementsButton, certificateButton})
         b->SetInteractable(false);
+    // Over the start screen: the score panel, and above everything the certificate screen.
+    CertificateScreenController* certificates = BuildCertificatePanel(w, screen);
+    ScoreScreenController* score = BuildScorePanel(w, screen, certificates);
+    certificates->GetObject()->SetAsLastSibling();
 
     auto* controller = screen->AddComponent<StartScreenController>();
     controller->SetElements(
@@ -111,6 +119,39 @@ void BuildModuleScene(engine::World& w) {
     backButton->OnClick.Subscribe([handle] {
         if (handle)
             handle->Back();
+    });
+    engine::Handle<ScoreScreenController> scoreHandle(score);
+    engine::Handle<CertificateScreenController> certHandle(certificates);
+    achievementsButton->OnClick.Subscribe([scoreHandle] {
+        core::AppController::Instance().SetAppState(core::AppState::Achievments);
+        if (scoreHandle)
+            scoreHandle->ShowScoreScreen();
+    });
+    certificateButton->OnClick.Subscribe([certHandle] {
+        if (certHandle)
+            certHandle->ShowCertificateScreen();
+    });
+    // The back key closes what is on top first: the pop-up, the certificate screen, the breakdown,
+    // the score panel; only then does the start screen go back.
+    controller->SetBackKeyHandler([scoreHandle, certHandle] {
+        if (PopupController* popup = scoreHandle ? scoreHandle->OpenPopup() : nullptr) {
+            popup->Close();
+            return true;
+        }
+        if (certHandle && certHandle->IsVisible()) {
+            if (!certHandle->IsBusy() && !core::AppController::Instance().IsLocked())
+                certHandle->HideCertificateScreen();
+            return true;
+        }
+        if (scoreHandle && scoreHandle->IsBreakdownShown()) {
+            scoreHandle->HideBreakdown();
+            return true;
+        }
+        if (scoreHandle && scoreHandle->IsShown()) {
+            core::AppController::Instance().SetAppState(core::AppState::ModuleScreen);
+            return true;
+        }
+        return false;
     });
     screen->SetActive(true);
 }

@@ -120,10 +120,12 @@ class ModuleFixture : public ::testing::Test {
         Write(base + "_pac.xml", step);
     }
 
+    // Forced: the cases pack faulty content on purpose, to see what the player makes of it.
     void Pack(const std::string& bundleName = "fixture") {
         bundle::testing::CommandResult packed = bundle::testing::RunCueplay(
             "pack " + bundle::testing::Quote(lesson.string()) + " -o " +
-            bundle::testing::Quote((host / "assetbundles" / bundleName).string()) + " --name " + bundleName);
+            bundle::testing::Quote((host / "assetbundles" / bundleName).string()) + " --name " + bundleName +
+            " --force");
         ASSERT_EQ(packed.status, 0) << packed.output;
     }
 
