@@ -6,6 +6,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
+#include "video/PlaybackRate.h"
 
 namespace cueplay::video {
 
@@ -19,7 +20,14 @@ void StreamVideoUI::SetElements(const Elements& e) {
     _muteToggle = e.muteToggle;
     _playButton = e.playButton;
     _pauseButton = e.pauseButton;
+    _rateButton = e.rateButton;
+    _rateLabel = e.rateLabel;
     engine::Handle<StreamVideoUI> self(this);
+    if (_rateButton)
+        _rateButton->OnClick.Subscribe([self] {
+            if (self)
+                self->OnRateButton();
+        });
     if (_playButton)
         _playButton->OnClick.Subscribe([self] {
             if (self)
@@ -67,6 +75,8 @@ void StreamVideoUI::HideControls() {
 }
 
 void StreamVideoUI::OnFirstFrame() {
+    PlaybackRate::ApplyRemembered(GetWorld());
+    ShowRate(PlaybackRate::Remembered());
     CollectGraphics();
     _prevMousePos = engine::Input::PointerPosition();
     StartRoutine(StartupRoutine());
@@ -178,6 +188,19 @@ void StreamVideoUI::OnPlayButton() {
 void StreamVideoUI::OnPauseButton() {
     if (_videoController)
         _videoController->Pause();
+}
+
+void StreamVideoUI::OnRateButton() {
+    const double rate = PlaybackRate::Next(PlaybackRate::Remembered());
+    PlaybackRate::Choose(GetWorld(), rate);
+    ShowRate(rate);
+}
+
+void StreamVideoUI::ShowRate(double rate) {
+    if (_rateLabel)
+        _rateLabel->SetText(PlaybackRate::Label(rate));
+    if (_rateButton)
+        _rateButton->SetAccessibleName("Playback speed " + PlaybackRate::Label(rate));
 }
 
 void StreamVideoUI::OnMuteChange() {

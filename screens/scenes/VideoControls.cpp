@@ -25,7 +25,7 @@ video::StreamVideoUI* BuildVideoControls(engine::World& w, Object* content,
     ui::Text* current = Label(Box(w, "CurrentTime", bar, {0, 0.5f}, {64, 0}, {48, 20}), "00:00", 12, ink,
                               H::Center, V::Middle);
 
-    Object* seek = Area(w, "SeekSlider", bar, {0, 0}, {1, 1}, {120, 8}, {-150, -8});
+    Object* seek = Area(w, "SeekSlider", bar, {0, 0}, {1, 1}, {120, 8}, {-230, -8});
     // The whole strip around the thin track takes presses, so the timeline answers wherever the
     // learner presses it, not only at the knob.
     Paint(seek, Color::Clear(), true);
@@ -55,6 +55,10 @@ video::StreamVideoUI* BuildVideoControls(engine::World& w, Object* content,
     mute->SetCheckGraphic(muteLine);
     mute->SetIsOnWithoutNotify(false);
 
+    Object* rateObject = Box(w, "RateButton", bar, {1, 0.5f}, {-152, 0}, {52, 30});
+    ui::Button* rate = FlatButton(w, rateObject, "1\xC3\x97", 13, Color::Rgba8(0x26, 0x34, 0x45), ink);
+    rate->SetAccessibleName("Playback speed");
+
     auto* overlay = bar->AddComponent<video::StreamVideoUI>();
     video::StreamVideoUI::Elements e;
     e.videoController = player;
@@ -65,6 +69,8 @@ video::StreamVideoUI* BuildVideoControls(engine::World& w, Object* content,
     e.muteToggle = mute;
     e.playButton = play;
     e.pauseButton = pause;
+    e.rateButton = rate;
+    e.rateLabel = rateObject->GetComponentInChildren<ui::Text>(true);
     overlay->SetElements(e);
     return overlay;
 }
