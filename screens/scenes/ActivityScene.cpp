@@ -450,7 +450,7 @@ void BuildActivityScene(engine::World& w) {
     playback::ActivityUI::Elements elements;
     elements.videoPlayer = videoController;
     elements.playerManager = videoManager;
-    elements.videoUI = BuildVideoControls(w, picture.band, videoController);
+    elements.videoUI = BuildVideoControls(w, picture.band, videoController, content);
     elements.bgImage = picture.background;
     elements.moduleTitle = top.moduleTitle;
     elements.activityTitle = top.activityTitle;

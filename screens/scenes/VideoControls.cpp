@@ -3,6 +3,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "screens/scenes/SceneKit.h"
+#include "video/CaptionsUI.h"
 #include "video/StreamVideoUI.h"
 
 namespace cueplay::screens {
@@ -12,7 +13,7 @@ using H = ui::Text::HorizontalAlignment;
 using V = ui::Text::VerticalAlignment;
 
 video::StreamVideoUI* BuildVideoControls(engine::World& w, Object* content,
-                                         video::StreamVideoController* player) {
+                                         video::StreamVideoController* player, Object* captionArea) {
     Object* bar = Area(w, "VideoControls", content, {0, 0}, {1, 0}, {0, 0}, {0, 44});
     Paint(bar, Color::Rgba8(0x0b, 0x11, 0x18, 200), true);
     const Color ink = Color::White();
@@ -58,6 +59,31 @@ video::StreamVideoUI* BuildVideoControls(engine::World& w, Object* content,
     Object* rateObject = Box(w, "RateButton", bar, {1, 0.5f}, {-152, 0}, {52, 30});
     ui::Button* rate = FlatButton(w, rateObject, "1\xC3\x97", 13, Color::Rgba8(0x26, 0x34, 0x45), ink);
     rate->SetAccessibleName("Playback speed");
+
+    // Captions: a toggle in the bar, the text over the picture just above it, on a dark backing so
+    // it reads over any frame.
+    Object* ccObject = Box(w, "CaptionsToggle", bar, {1, 0.5f}, {-204, 0}, {44, 30});
+    ui::Image* ccBack = Paint(ccObject, Color::Rgba8(0x26, 0x34, 0x45), true);
+    Label(Fill(w, "Caption", ccObject), "CC", 12, ink, H::Center, V::Middle, true);
+    Object* ccMark = Area(w, "On", ccObject, {0, 0}, {1, 0}, {6, 2}, {-6, 5});
+    ui::Image* ccLine = Paint(ccMark, palette::ACCENT);
+    auto* ccToggle = ccObject->AddComponent<ui::Toggle>();
+    ccToggle->SetAccessibleName("Captions");
+    ccToggle->SetTargetGraphic(ccBack);
+    ccToggle->SetCheckGraphic(ccLine);
+    ccToggle->SetIsOnWithoutNotify(false);
+    Object* captions =
+        Area(w, "Captions", captionArea ? captionArea : content, {0.04f, 0}, {0.96f, 0}, {0, 52}, {0, 116});
+    Object* captionPanel = Fill(w, "CaptionPanel", captions);
+    Paint(captionPanel, palette::SCRIM);
+    ui::Text* captionText = Label(Area(w, "CaptionText", captionPanel, {0, 0}, {1, 1}, {12, 4}, {-12, -4}),
+                                  "", 17, palette::TOP_BAR_TEXT, H::Center, V::Middle, true);
+    captionText->SetWrapping(true);
+    captionText->SetFontSizeRange(11, 17);
+    captionText->SetAutoSizing(true);
+    captionPanel->SetActive(false);
+    auto* captionsUI = captions->AddComponent<video::CaptionsUI>();
+    captionsUI->SetElements({player, captionPanel, captionText, ccToggle});
 
     auto* overlay = bar->AddComponent<video::StreamVideoUI>();
     video::StreamVideoUI::Elements e;

@@ -4,10 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
-#include "platform/storage/DataFolders.h"
 #include "platform/storage/PreferenceStore.h"
 #include "tests/playback/ControllerFixture.h"
 #include "video/PlaybackRate.h"
@@ -15,23 +11,7 @@
 namespace cueplay::playback::testing {
 namespace {
 
-namespace fs = std::filesystem;
-
-// Preferences in a folder of the test's own, never the user's.
-class RateTest : public InteractiveControllerTest {
-  protected:
-    RateTest() {
-        std::string tmpl = (fs::temp_directory_path() / "cueplay-rate-XXXXXX").string();
-        folder = mkdtemp(tmpl.data()) ? fs::path(tmpl) : fs::path();
-        storage::DataFolders::SetConfigFolder(folder);
-    }
-    ~RateTest() override {
-        storage::DataFolders::SetConfigFolder({});
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-    fs::path folder;
-};
+using RateTest = ControllerWithOwnPreferences;
 
 struct RateCase {
     double rate;
