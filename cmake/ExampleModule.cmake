@@ -544,7 +544,8 @@ function(example_module)
         add_test(NAME ${ARG_TESTS}_lint_source COMMAND ${CMAKE_COMMAND} "-DCOMMAND=$<TARGET_FILE:cueplay>;lint;${EXAMPLE_SOURCE}/lesson"
             -DEXPECT_EXIT=0 "-DEXPECT_OUTPUT=lesson: note: [0-9]+ pictures the lesson names are not in this folder: the build draws them;0 errors, 0 warnings"
             -P ${PROJECT_SOURCE_DIR}/cmake/ExpectRun.cmake)
-        # Every video on the content host, played by the player's media stack, with every cue inside it.
+        # Every video on the content host, played by the player's media stack, with every cue inside it;
+        # its captions (made from the clips' narration) read and end within it.
         add_test(NAME ${ARG_TESTS}_lint_videos COMMAND ${CMAKE_COMMAND}
             "-DCOMMAND=$<TARGET_FILE:cueplay>;lint;${host_bundle};--content-host;${EXAMPLE_CONTENT_HOST}"
             -DEXPECT_EXIT=0 "-DEXPECT_OUTPUT=0 errors, 0 warnings in ${ARG_LESSON_DOCUMENTS} documents read .untyped module.; [0-9]+ videos checked"

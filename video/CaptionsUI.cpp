@@ -120,9 +120,9 @@ engine::Routine CaptionsUI::Load(std::string address, std::string videoURL) {
 }
 
 void CaptionsUI::Take(const std::string& address, const std::string& text) {
-    CaptionTrack track;
+    XMLSchema::CaptionTrack track;
     std::string error;
-    if (!CaptionTrack::Parse(text, track, error)) {
+    if (!XMLSchema::CaptionTrack::Parse(text, track, error)) {
         engine::Log::Warning("Captions " + FileNameOf(address) + " are not shown: " + error);
         return;
     }

@@ -3,12 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "content/schema/CaptionTrack.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Routine.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
-#include "video/CaptionTrack.h"
 #include "video/StreamVideoController.h"
 
 namespace cueplay::video {
@@ -39,7 +39,7 @@ class CaptionsUI : public engine::Component {
     // The caption file of a video address: its ".mp4" ending changed to ".vtt" (none for others).
     static std::string CaptionAddress(const std::string& videoURL);
     // The loaded track (empty while loading, without a file, or for a broken one).
-    const CaptionTrack& Track() const { return _track; }
+    const XMLSchema::CaptionTrack& Track() const { return _track; }
     // The text shown now (empty when hidden).
     std::string ShownText() const;
 
@@ -56,7 +56,7 @@ class CaptionsUI : public engine::Component {
     engine::Handle<ui::Text> _label;
     engine::Handle<ui::Toggle> _toggle;
     std::string _loadedFor;
-    CaptionTrack _track;
+    XMLSchema::CaptionTrack _track;
     bool _shown = false;
     std::string _text;
 };

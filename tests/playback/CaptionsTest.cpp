@@ -6,16 +6,16 @@
 
 #include <fstream>
 
+#include "content/schema/CaptionTrack.h"
 #include "platform/storage/PreferenceStore.h"
 #include "tests/playback/ControllerFixture.h"
-#include "video/CaptionTrack.h"
 #include "video/CaptionsUI.h"
 
 namespace cueplay::playback::testing {
 namespace {
 
 using video::CaptionsUI;
-using video::CaptionTrack;
+using XMLSchema::CaptionTrack;
 
 TEST(CaptionTrackTest, ReadsCuesPastCommentsIdentifiersAndMarkup) {
     const std::string file =

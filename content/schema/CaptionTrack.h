@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace cueplay::video {
+namespace cueplay::XMLSchema {
 
 // The captions of one video, read from a WebVTT file: cues with their times in the video's own
 // seconds and their text as plain lines (markup tags dropped, character references decoded).
@@ -31,4 +31,4 @@ class CaptionTrack {
     std::vector<Cue> _cues;
 };
 
-}  // namespace cueplay::video
+}  // namespace cueplay::XMLSchema

@@ -1,10 +1,10 @@
-#include "video/CaptionTrack.h"
+#include "content/schema/CaptionTrack.h"
 
 #include <cctype>
 #include <optional>
 #include <sstream>
 
-namespace cueplay::video {
+namespace cueplay::XMLSchema {
 
 namespace {
 
@@ -176,4 +176,4 @@ std::string CaptionTrack::TextAt(double seconds) const {
     return text;
 }
 
-}  // namespace cueplay::video
+}  // namespace cueplay::XMLSchema
