@@ -48,6 +48,7 @@ void CaptionsUI::SetShown(bool shown) {
     _shown = shown;
     if (_toggle && _toggle->IsOn() != shown)
         _toggle->SetIsOnWithoutNotify(shown);
+    OnShownChanged.Invoke(shown);
 }
 
 std::string CaptionsUI::CaptionAddress(const std::string& videoURL) {

@@ -5,6 +5,7 @@
 
 #include "content/schema/CaptionTrack.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Routine.h"
 #include "platform/ui/Text.h"
@@ -31,6 +32,9 @@ class CaptionsUI : public engine::Component {
         ui::Toggle* toggle = nullptr;
     };
     void SetElements(const Elements& elements);
+    // Raised with the new choice whenever captions are turned on or off (and once on the first
+    // frame), so every control that shows the choice can follow it.
+    engine::Event<bool> OnShownChanged;
 
     // The remembered choice (off until the learner turns them on).
     static bool Remembered();
