@@ -12,6 +12,37 @@ using namespace kit;
 using H = ui::Text::HorizontalAlignment;
 using V = ui::Text::VerticalAlignment;
 
+namespace {
+
+struct BarItem {
+    const char* name;
+    const char* caption;
+    float size;
+    const char* accessibleName;
+    float x;  // from the bar's right end
+};
+struct Mark {
+    Vec2 anchorMin, anchorMax, offsetMin, offsetMax;
+};
+
+// A small square toggle at the bar's right: its symbol, and a mark drawn while it is on.
+ui::Toggle* BarToggle(engine::World& w, Object* bar, const BarItem& item, const char* markName, const Mark& m,
+                      Color markColor) {
+    Object* o = Box(w, item.name, bar, {1, 0.5f}, {item.x, 0}, {44, 30});
+    ui::Image* back = Paint(o, Color::Rgba8(0x26, 0x34, 0x45), true);
+    Label(Fill(w, "Caption", o), item.caption, item.size, Color::White(), H::Center, V::Middle, true);
+    ui::Image* mark =
+        Paint(Area(w, markName, o, m.anchorMin, m.anchorMax, m.offsetMin, m.offsetMax), markColor);
+    auto* toggle = o->AddComponent<ui::Toggle>();
+    toggle->SetAccessibleName(item.accessibleName);
+    toggle->SetTargetGraphic(back);
+    toggle->SetCheckGraphic(mark);
+    toggle->SetIsOnWithoutNotify(false);
+    return toggle;
+}
+
+}  // namespace
+
 video::StreamVideoUI* BuildVideoControls(engine::World& w, Object* content,
                                          video::StreamVideoController* player, Object* captionArea) {
     Object* bar = Area(w, "VideoControls", content, {0, 0}, {1, 0}, {0, 0}, {0, 44});
@@ -45,16 +76,8 @@ video::StreamVideoUI* BuildVideoControls(engine::World& w, Object* content,
 
     ui::Text* duration =
         Label(Box(w, "Duration", bar, {1, 0.5f}, {-94, 0}, {48, 20}), "00:00", 12, ink, H::Center, V::Middle);
-    Object* muteObject = Box(w, "MuteToggle", bar, {1, 0.5f}, {-40, 0}, {44, 30});
-    ui::Image* muteBack = Paint(muteObject, Color::Rgba8(0x26, 0x34, 0x45), true);
-    Label(Fill(w, "Caption", muteObject), "\xE2\x99\xAA", 15, ink, H::Center, V::Middle, true);
-    Object* muteMark = Area(w, "Muted", muteObject, {0, 0.45f}, {1, 0.55f}, {6, 0}, {-6, 0});
-    ui::Image* muteLine = Paint(muteMark, palette::INCORRECT);
-    auto* mute = muteObject->AddComponent<ui::Toggle>();
-    mute->SetAccessibleName("Mute");
-    mute->SetTargetGraphic(muteBack);
-    mute->SetCheckGraphic(muteLine);
-    mute->SetIsOnWithoutNotify(false);
+    ui::Toggle* mute = BarToggle(w, bar, {"MuteToggle", "\xE2\x99\xAA", 15, "Mute", -40}, "Muted",
+                                 {{0, 0.45f}, {1, 0.55f}, {6, 0}, {-6, 0}}, palette::INCORRECT);
 
     Object* rateObject = Box(w, "RateButton", bar, {1, 0.5f}, {-152, 0}, {52, 30});
     ui::Button* rate = FlatButton(w, rateObject, "1\xC3\x97", 13, Color::Rgba8(0x26, 0x34, 0x45), ink);
@@ -62,16 +85,8 @@ video::StreamVideoUI* BuildVideoControls(engine::World& w, Object* content,
 
     // Captions: a toggle in the bar, the text over the picture just above it, on a dark backing so
     // it reads over any frame.
-    Object* ccObject = Box(w, "CaptionsToggle", bar, {1, 0.5f}, {-204, 0}, {44, 30});
-    ui::Image* ccBack = Paint(ccObject, Color::Rgba8(0x26, 0x34, 0x45), true);
-    Label(Fill(w, "Caption", ccObject), "CC", 12, ink, H::Center, V::Middle, true);
-    Object* ccMark = Area(w, "On", ccObject, {0, 0}, {1, 0}, {6, 2}, {-6, 5});
-    ui::Image* ccLine = Paint(ccMark, palette::ACCENT);
-    auto* ccToggle = ccObject->AddComponent<ui::Toggle>();
-    ccToggle->SetAccessibleName("Captions");
-    ccToggle->SetTargetGraphic(ccBack);
-    ccToggle->SetCheckGraphic(ccLine);
-    ccToggle->SetIsOnWithoutNotify(false);
+    ui::Toggle* ccToggle = BarToggle(w, bar, {"CaptionsToggle", "CC", 12, "Captions", -204}, "On",
+                                     {{0, 0}, {1, 0}, {6, 2}, {-6, 5}}, palette::ACCENT);
     Object* captions =
         Area(w, "Captions", captionArea ? captionArea : content, {0.04f, 0}, {0.96f, 0}, {0, 52}, {0, 116});
     Object* captionPanel = Fill(w, "CaptionPanel", captions);
