@@ -7,11 +7,11 @@
 #include <thread>
 
 #include "app/Command.h"
+#include "app/ContentHostRun.h"
 #include "app/ObjectLister.h"
 #include "app/ScriptedLearner.h"
 #include "content/loading/ContentLoader.h"
 #include "content/loading/ModuleLoader.h"
-#include "core/ConfigFile.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/media/MediaBackend.h"
@@ -80,15 +80,6 @@ void PrintPlayHelp() {
         "  -h, --help      show this help\n");
 }
 
-bool ParseCount(const std::string& text, long& out) {
-    char* end = nullptr;
-    long value = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str() || *end != '\0' || value < 0)
-        return false;
-    out = value;
-    return true;
-}
-
 bool ParseSize(const std::string& text, int& w, int& h) {
     auto x = text.find('x');
     if (x == std::string::npos)
@@ -102,78 +93,6 @@ bool ParseSize(const std::string& text, int& w, int& h) {
     h = static_cast<int>(lh);
     return true;
 }
-
-// The content host as the content loader addresses it: an http(s) or file address ending in "/".
-bool ContentHostAddress(const std::string& where, std::string& url, std::string& error) {
-    for (const char* scheme : {"http://", "https://", "file://"}) {
-        if (where.rfind(scheme, 0) == 0) {
-            url = where.ends_with('/') ? where : where + "/";
-            return true;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::path folder = std::filesystem::absolute(where, ec).lexically_normal();
-    if (ec || !std::filesystem::is_directory(folder, ec)) {
-        error = "no content host folder at '" + where + "'";
-        return false;
-    }
-    if (!std::filesystem::is_directory(folder / "assetbundles", ec)) {
-        error = "'" + where + "' is not a content host: it has no assetbundles/ folder";
-        return false;
-    }
-    url = "file://" + folder.string();
-    if (!url.ends_with('/'))
-        url += "/";
-    return true;
-}
-
-// A private read-only data folder holding the configuration of a run from a content host: the
-// lines of --config (if given) followed by the content host's address. Removed at the end.
-class RunConfigFolder {
-  public:
-    bool Create(const std::string& baseConfig, const std::string& contentHostURL, std::string& error) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "cueplay-play-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) {
-            error = "cannot make a temporary folder for the configuration";
-            return false;
-        }
-        _folder = pattern;
-        std::string text;
-        if (!baseConfig.empty()) {
-            std::FILE* in = std::fopen(baseConfig.c_str(), "rb");
-            if (!in) {
-                error = "cannot read the configuration '" + baseConfig + "'";
-                return false;
-            }
-            char buffer[4096];
-            size_t n = 0;
-            while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-                text.append(buffer, n);
-            std::fclose(in);
-            if (!text.empty() && text.back() != '\n')
-                text += "\n";
-        }
-        text += "content-host-url: " + contentHostURL + "\n";
-        std::FILE* out = std::fopen((_folder / core::ConfigFile::FILE_NAME).c_str(), "wb");
-        if (!out || std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
-            if (out)
-                std::fclose(out);
-            error = "cannot write the configuration in " + _folder.string();
-            return false;
-        }
-        std::fclose(out);
-        return true;
-    }
-    ~RunConfigFolder() {
-        std::error_code ec;
-        if (!_folder.empty())
-            std::filesystem::remove_all(_folder, ec);
-    }
-    const std::filesystem::path& Folder() const { return _folder; }
-
-  private:
-    std::filesystem::path _folder;
-};
 
 }  // namespace
 
@@ -335,11 +254,12 @@ int RunPlay(const std::vector<std::string>& args) {
             return EXIT_USAGE;
         }
     }
-    RunConfigFolder runConfig;
+    ContentHostRun runConfig;
     if (!contentHost.empty()) {
         std::string url;
         std::string error;
-        if (!ContentHostAddress(contentHost, url, error) || !runConfig.Create(configFile, url, error)) {
+        if (!ContentHostRun::HostAddress(contentHost, url, error) ||
+            !runConfig.Create(configFile, url, error)) {
             std::fprintf(stderr, "cueplay play: %s\n", error.c_str());
             return EXIT_USAGE;
         }

@@ -130,9 +130,13 @@ void ImageActivityButton::HideHighlight() {
 void ImageActivityButton::ShowAnswer(bool wasCorrect) {
     if (!_useTintHighlight)
         return;
-    if (_highlightImage)
+    // The frame shows the answer: an option's frame is hidden until then, and a colour on a hidden
+    // frame reveals nothing.
+    if (_highlightImage) {
         _highlightImage->SetColor(wasCorrect ? SkinColors::Current().CorrectColor
                                              : SkinColors::Current().IncorrectColor);
+        _highlightImage->GetObject()->SetActive(true);
+    }
     if (!wasCorrect && _image)
         _image->SetColor(SkinColors::Current().ButtonSelected);
 }

@@ -335,5 +335,22 @@ TEST_F(ActivityButtonTest, ImageButtonOfTheSevenArgumentFormRestoresATransparent
     EXPECT_EQ(o->Rect().AnchoredPosition(), (Vec2{116, 288}));
 }
 
+TEST_F(ActivityButtonTest, AnImageOptionShowsItsAnswerInItsFrame) {
+    engine::Object* o = tw.World().CreateObject("Option", panel);
+    auto* image = o->AddComponent<ui::Image>();
+    engine::Object* frame = tw.World().CreateObject("Highlight", o);
+    auto* highlight = frame->AddComponent<ui::Image>();
+    frame->SetActive(false);  // as the option template has it: no frame until selected
+    auto* button = o->AddComponent<ImageActivityButton>();
+    button->SetElements(image, highlight);
+    button->Init(render::Sprite::Whole(std::make_shared<render::Texture>(32, 24)), [](Vec2) {});
+    button->Disable();
+    button->ShowAnswer(true);
+    EXPECT_TRUE(frame->IsActiveInHierarchy());
+    EXPECT_EQ(highlight->GetColor(), SkinColors::Current().CorrectColor);
+    button->ShowAnswer(false);
+    EXPECT_EQ(highlight->GetColor(), SkinColors::Current().IncorrectColor);
+}
+
 }  // namespace
 }  // namespace cueplay::widgets
