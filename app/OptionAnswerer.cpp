@@ -7,7 +7,7 @@
 #include "app/ScreenObjects.h"
 #include "content/schema/XMLUtils.h"
 #include "playback/UIPrefabs.h"
-#include "widgets/SkinColors.h"
+#include "skin/base/UISkin.h"
 
 namespace cueplay::app {
 
@@ -138,7 +138,7 @@ VerifyReport::Reveal OptionAnswerer::CheckReveal(int q, std::string& note) const
     if (q >= static_cast<int>(schema.ChoicesList.size()))
         return VerifyReport::Reveal::NotChecked;
     const auto& options = schema.ChoicesList[static_cast<size_t>(q)].Options;
-    const engine::Color right = widgets::SkinColors::Current().CorrectColor;
+    const engine::Color right = skin::UISkin::Skin().CorrectColor;
     for (size_t i = 0; i < options.size(); ++i) {
         if (!IsRight(options[i].name))
             continue;

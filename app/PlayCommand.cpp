@@ -25,6 +25,7 @@
 #include "screens/scenes/ActivityScene.h"
 #include "screens/scenes/ModuleScene.h"
 #include "screens/scenes/PlayerServices.h"
+#include "screens/scenes/VideoPreviewScene.h"
 
 namespace cueplay::app {
 namespace {
@@ -43,16 +44,19 @@ void PrintPlayHelp() {
         "Options:\n"
         "  --headless      run without a window\n"
         "  --frames N      stop after N frames (for scripted runs and smoke tests)\n"
-        "  --data DIR      the read-only data folder (config.txt and bundled content)\n"
+        "  --data DIR      the read-only data folder (config.txt, skins/ and bundled content)\n"
         "  --config FILE   a config.txt to use instead of the data folder's\n"
         "  --state DIR     the writable data folder (downloaded bundles; default\n"
         "                  $XDG_DATA_HOME/cueplay)\n"
         "  --size WxH      the window's size in pixels (default 854x520)\n"
         "  --fullscreen    cover the whole screen (a kiosk); the design area is letterboxed\n"
+        "  --skin NAME     the skin skins/NAME.bundle of the data folder (default: 'default');\n"
+        "                  one that cannot be used gives the built-in look and a logged reason\n"
         "  --scene NAME    open the named scene instead of the first (development: ActivityScene)\n"
         "  --preview-video FILE\n"
         "                  with --scene ActivityScene: a sample question over FILE, to look at the\n"
-        "                  layout\n"
+        "                  layout; with --scene VideoPreviewScene: FILE on the built-in video\n"
+        "                  player with its own controls\n"
         "  --content-host DIR|URL\n"
         "                  open a module straight from a content host (a folder laid out as\n"
         "                  assetbundles/ and videos/, or its http(s):// address), without an LMS;\n"
@@ -106,6 +110,7 @@ int RunPlay(const std::vector<std::string>& args) {
     std::string stateDir;
     std::string screenshot;
     std::string sceneName;
+    std::string skinName;
     std::string previewVideo;
     std::string contentHost;
     std::string moduleName;
@@ -169,6 +174,11 @@ int RunPlay(const std::vector<std::string>& args) {
             if (!v)
                 return EXIT_USAGE;
             screenshot = *v;
+        } else if (a == "--skin") {
+            const std::string* v = value("--skin");
+            if (!v)
+                return EXIT_USAGE;
+            skinName = *v;
         } else if (a == "--scene") {
             const std::string* v = value("--scene");
             if (!v)
@@ -254,6 +264,10 @@ int RunPlay(const std::vector<std::string>& args) {
             return EXIT_USAGE;
         }
     }
+    // The skins stay those of the data folder given (or installed), also when a run from a content
+    // host reads its configuration from a private folder.
+    std::filesystem::path skinsFolder =
+        dataDir.empty() ? storage::DataFolders::SkinsFolder() : std::filesystem::path(dataDir) / "skins";
     ContentHostRun runConfig;
     if (!contentHost.empty()) {
         std::string url;
@@ -327,7 +341,7 @@ int RunPlay(const std::vector<std::string>& args) {
     screens::RegisterPlayerScenes(world);
     // A run against an LMS logs in through the mobile communicator; a run from a content host
     // alone has none.
-    engine::Object* services = screens::AddPlayerServices(world, moduleName.empty());
+    engine::Object* services = screens::AddPlayerServices(world, moduleName.empty(), skinName, skinsFolder);
     // Whether a module named on the command line was built, and else why its start failed last.
     bool moduleStarted = false;
     std::string startFailure;
@@ -369,8 +383,10 @@ int RunPlay(const std::vector<std::string>& args) {
         std::fprintf(stderr, "cueplay play: no scene named '%s'\n", sceneName.c_str());
         return EXIT_USAGE;
     }
-    if (!previewVideo.empty() && sceneName != screens::ACTIVITY_SCENE) {
-        std::fprintf(stderr, "cueplay play: --preview-video needs --scene %s\n", screens::ACTIVITY_SCENE);
+    if (!previewVideo.empty() && sceneName != screens::ACTIVITY_SCENE &&
+        sceneName != screens::VIDEO_PREVIEW_SCENE) {
+        std::fprintf(stderr, "cueplay play: --preview-video needs --scene %s or --scene %s\n",
+                     screens::ACTIVITY_SCENE, screens::VIDEO_PREVIEW_SCENE);
         return EXIT_USAGE;
     }
     if (headless)
@@ -379,6 +395,12 @@ int RunPlay(const std::vector<std::string>& args) {
         world.Scenes().OnSceneLoaded.Subscribe([previewVideo](const std::string& name) {
             if (name == screens::ACTIVITY_SCENE && !previewVideo.empty())
                 screens::ShowActivityScenePreview(std::filesystem::absolute(previewVideo).string());
+        });
+    }
+    if (sceneName == screens::VIDEO_PREVIEW_SCENE) {
+        world.Scenes().OnSceneLoaded.Subscribe([previewVideo](const std::string& name) {
+            if (name == screens::VIDEO_PREVIEW_SCENE && !previewVideo.empty())
+                screens::ShowVideoPreview(std::filesystem::absolute(previewVideo).string());
         });
     }
     if (sceneName.empty())

@@ -6,8 +6,8 @@
 #include "activities/MultiChoicePaC.h"
 #include "app/RegionPoints.h"
 #include "app/ScreenObjects.h"
+#include "skin/base/UISkin.h"
 #include "widgets/ActivityButton.h"
-#include "widgets/SkinColors.h"
 
 namespace cueplay::app {
 
@@ -143,7 +143,7 @@ VerifyReport::Reveal SetAnswerer::CheckReveal(int, std::string& note) const {
     if (!Regions()) {
         const auto& options = schema.ChoicesList.front().Options;
         const auto& buttons = _activity.Buttons();
-        const engine::Color right = widgets::SkinColors::Current().CorrectColor;
+        const engine::Color right = skin::UISkin::Skin().CorrectColor;
         for (size_t i = 0; i < options.size() && i < buttons.size(); ++i) {
             if (!IsNamed(schema.CorrectAnswers, options[i].name))
                 continue;

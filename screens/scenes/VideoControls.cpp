@@ -27,9 +27,9 @@ struct Mark {
 
 // A small square toggle at the bar's right: its symbol, and a mark drawn while it is on.
 ui::Toggle* BarToggle(engine::World& w, Object* bar, const BarItem& item, const char* markName, const Mark& m,
-                      Color markColor) {
+                      Shade markColor) {
     Object* o = Box(w, item.name, bar, {1, 0.5f}, {item.x, 0}, {44, 30});
-    ui::Image* back = Paint(o, Color::Rgba8(0x26, 0x34, 0x45), true);
+    ui::Image* back = Paint(o, palette::TOP_BAR, true);
     Label(Fill(w, "Caption", o), item.caption, item.size, Color::White(), H::Center, V::Middle, true);
     ui::Image* mark =
         Paint(Area(w, markName, o, m.anchorMin, m.anchorMax, m.offsetMin, m.offsetMax), markColor);
@@ -58,21 +58,8 @@ video::StreamVideoUI* BuildVideoControls(engine::World& w, Object* content,
                               H::Center, V::Middle);
 
     Object* seek = Area(w, "SeekSlider", bar, {0, 0}, {1, 1}, {120, 8}, {-230, -8});
-    // The whole strip around the thin track takes presses, so the timeline answers wherever the
-    // learner presses it, not only at the knob.
-    Paint(seek, Color::Clear(), true);
-    Paint(Area(w, "Background", seek, {0, 0.5f}, {1, 0.5f}, {0, -3}, {0, 3}), Color::Rgba8(0x5b, 0x67, 0x78));
-    Object* fillArea = Area(w, "Fill Area", seek, {0, 0.5f}, {1, 0.5f}, {7, -3}, {-7, 3});
-    Object* fill = Area(w, "Fill", fillArea, {0, 0}, {0, 1}, {-7, 0}, {7, 0});
-    Paint(fill, palette::ACCENT);
-    Object* handleArea = Area(w, "Handle Slide Area", seek, {0, 0}, {1, 1}, {7, 0}, {-7, 0});
-    Object* handle = Area(w, "Handle", handleArea, {0, 0.2f}, {0, 0.8f}, {-7, 0}, {7, 0});
-    ui::Image* knob = Paint(handle, ink, true);
-    auto* slider = seek->AddComponent<ui::Slider>();
+    auto* slider = Timeline<ui::Slider>(w, seek);
     slider->SetAccessibleName("Position in the video");
-    slider->SetTargetGraphic(knob);
-    slider->SetFillRect(fill);
-    slider->SetHandleRect(handle);
 
     ui::Text* duration =
         Label(Box(w, "Duration", bar, {1, 0.5f}, {-94, 0}, {48, 20}), "00:00", 12, ink, H::Center, V::Middle);
@@ -80,7 +67,7 @@ video::StreamVideoUI* BuildVideoControls(engine::World& w, Object* content,
                                  {{0, 0.45f}, {1, 0.55f}, {6, 0}, {-6, 0}}, palette::INCORRECT);
 
     Object* rateObject = Box(w, "RateButton", bar, {1, 0.5f}, {-152, 0}, {52, 30});
-    ui::Button* rate = FlatButton(w, rateObject, "1\xC3\x97", 13, Color::Rgba8(0x26, 0x34, 0x45), ink);
+    ui::Button* rate = FlatButton(w, rateObject, "1\xC3\x97", 13, palette::TOP_BAR, ink);
     rate->SetAccessibleName("Playback speed");
 
     // Captions: a toggle in the bar, the text over the picture just above it, on a dark backing so
