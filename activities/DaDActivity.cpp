@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "activities/ColorMapRegions.h"
 #include "activities/IActivitySkin.h"
 #include "content/schema/XMLUtils.h"
 #include "platform/engine/Log.h"
@@ -97,6 +98,8 @@ void DaDActivity::GenerateUI(int cuePointInd) {
                     area.TextContent, true, [this, i](engine::Vec2) { RemoveFromLayout(i); },
                     [this, i](engine::Vec2 p) { OnClick(i, p); });
             }
+            if (text)
+                text->SetKeyboardDropTargets([this, i] { return KeyboardTargets(i); });
             _buttons.emplace_back(text);
             _buttonPlaceholders.emplace_back(Clone(prefabs->DaDPlaceholderItem.Get(), overlayParent));
             continue;
@@ -104,6 +107,8 @@ void DaDActivity::GenerateUI(int cuePointInd) {
         widgets::ImageActivityButton* item =
             DragItems::MakeImageItem(*this, schema, n, overlayParent, area.CenterImage, schema.useHoverTint,
                                      [this, i](engine::Vec2 p) { OnClick(i, p); });
+        if (item)
+            item->SetKeyboardDropTargets([this, i] { return KeyboardTargets(i); });
         _buttons.emplace_back(item);
         if (schema.ColorMap.UsePlaceholderImages) {
             if (n < schema.ColorMap.Areas.size() && n < prefabs->VideoButtons.size() &&
@@ -228,6 +233,35 @@ int DaDActivity::FindClosestTarget(int i, engine::Vec2 /*p*/, engine::Vec2 xmlPo
         }
     }
     return best;
+}
+
+std::vector<engine::Vec2> DaDActivity::KeyboardTargets(int i) const {
+    const Schema& schema = *_schema;
+    std::vector<engine::Vec2> points;
+    widgets::ActivityButton* item = Item(i);
+    if (!item)
+        return points;
+    const engine::Vec2 size = item->GetObject()->Rect().ResolvedSize();
+    const bool byCorner = !TextItems() && static_cast<size_t>(i) < schema.HitAreas.size() &&
+                          !schema.HitAreas[static_cast<size_t>(i)].CenterImage;
+    const ColorMapRegions* regions = Regions();
+    const engine::Rect band{0, 0, ColorMapRegions::WIDTH, ColorMapRegions::HEIGHT};
+    const size_t count = std::min(schema.HitAreas.size(), schema.ColorMap.Areas.size());
+    for (size_t k = 0; k < count; ++k) {
+        if (IsFilled(static_cast<int>(k)) || XMLUtils::IsBlank(schema.ColorMap.Areas[k].Color))
+            continue;
+        engine::Vec2 at{schema.HitAreas[k].TargetX, schema.HitAreas[k].TargetY};
+        if (byCorner)
+            at = at + size * 0.5f;
+        if (regions)
+            at = regions->PointNear(schema.ColorMap.Areas[k].Color, at, band).value_or(at);
+        engine::Vec2 canvas = CanvasOfXML(at);
+        bool seen = std::any_of(points.begin(), points.end(),
+                                [&](engine::Vec2 p) { return Distance(p, canvas) < 1.0f; });
+        if (!seen)
+            points.push_back(canvas);
+    }
+    return points;
 }
 
 void DaDActivity::OnClick(int i, engine::Vec2 p) {

@@ -17,6 +17,7 @@ namespace cueplay::activities {
 // sends it back and counts as a wrong one. The question completes once as many items have been
 // placed as the colour map has coloured areas. Picture items start on the band; text items start in
 // the side panel's column, whose shape a placeholder keeps while one is carried over the picture.
+// From the keyboard an item is carried to each open target in turn (KeyboardTargets).
 class DaDActivity : public InteractiveActivity {
   public:
     using Schema = XMLSchema::AnotherDragAndDrop;
@@ -36,6 +37,10 @@ class DaDActivity : public InteractiveActivity {
     void OnClick(int i, engine::Vec2 p);
     // The target an item dropped on colour c goes to, -1 when no area has that colour.
     int FindClosestTarget(int i, engine::Vec2 p, engine::Vec2 xmlPos, const std::string& color) const;
+    // Where item i can be carried from the keyboard (canvas points for its middle): each target not
+    // yet filled, at the place a finger would leave it there, moved onto the target's colour when
+    // that place is not on it (a drop is judged by the colour under it).
+    std::vector<engine::Vec2> KeyboardTargets(int i) const;
 
     const Schema& GetSchema() const { return *_schema; }
     const DragItems::Items& Items() const { return _buttons; }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "activities/ColorMapRegions.h"
 #include "activities/IActivitySkin.h"
 #include "activities/ImageSequence.h"
 #include "content/loading/ContentLoader.h"
@@ -108,6 +109,8 @@ void InteractiveActivity::ResetAttempts() {
 // ---------------------------------------------------------------- colour maps
 
 void InteractiveActivity::InitColormap(std::shared_ptr<render::Texture> colormap) {
+    if (colormap != _colormap)
+        _regions.reset();
     _colormap = std::move(colormap);
     _colormapPath.reset();
     _colormapResolved = true;
@@ -193,6 +196,56 @@ bool InteractiveActivity::ShowsPicture(engine::Vec2 screenPos) {
     // A panel, a button or the toast drawn over the picture is what a click there is meant for.
     ui::UISystem* system = ui::UISystem::Find();
     return !system || !ui::EventSystem::Raycast(*system, screenPos);
+}
+
+const ColorMapRegions* InteractiveActivity::Regions() const {
+    ResolveColormap();
+    if (!_colormap)
+        return nullptr;
+    // A map decoded for another step may reuse a freed one's memory; its serial tells them apart.
+    if (!_regions || _regionsSerial != _colormap->Serial()) {
+        _regions =
+            std::make_shared<ColorMapRegions>(_colormap->Data(), _colormap->Width(), _colormap->Height());
+        _regionsSerial = _colormap->Serial();
+    }
+    return _regions.get();
+}
+
+engine::Rect InteractiveActivity::VisibleBandXML() {
+    playback::UIPrefabs* prefabs = playback::UIPrefabs::Instance();
+    engine::Object* overlays = prefabs ? prefabs->OverlayContentParent.Get() : nullptr;
+    // The windows the overlays show through, in canvas units (the band's bottom-left is the
+    // canvas origin, so XML y is the band's height less canvas y).
+    float x0 = 0, y0 = 0, x1 = BAND_WIDTH, y1 = BAND_HEIGHT;
+    for (engine::Object* o = overlays; o; o = o->Parent()) {
+        auto* mask = o->GetComponent<ui::RectMask>();
+        if (!mask || !mask->IsEnabled())
+            continue;
+        engine::Rect r = mask->CanvasRect();
+        x0 = std::max(x0, r.x);
+        x1 = std::min(x1, r.x + r.width);
+        y0 = std::max(y0, r.y);
+        y1 = std::min(y1, r.y + r.height);
+    }
+    if (x1 <= x0 || y1 <= y0)
+        return {0, 0, 0, 0};
+    return {x0, BAND_HEIGHT - y1, x1 - x0, y1 - y0};
+}
+
+engine::Vec2 InteractiveActivity::CanvasOfXML(engine::Vec2 xml) {
+    playback::UIPrefabs* prefabs = playback::UIPrefabs::Instance();
+    engine::Object* overlays = prefabs ? prefabs->OverlayContentParent.Get() : nullptr;
+    // The band's bottom-left corner, and up from it (y up).
+    engine::Vec2 origin = overlays ? overlays->Rect().WorldCorners()[0] : engine::Vec2{0, 0};
+    return origin + engine::Vec2{xml.x, BAND_HEIGHT - xml.y};
+}
+
+engine::Vec2 InteractiveActivity::ScreenOfXML(engine::Vec2 xml) {
+    playback::UIPrefabs* prefabs = playback::UIPrefabs::Instance();
+    engine::Object* overlays = prefabs ? prefabs->OverlayContentParent.Get() : nullptr;
+    ui::Canvas* canvas = overlays ? ui::Canvas::Of(overlays) : nullptr;
+    engine::Vec2 at = CanvasOfXML(xml);
+    return canvas ? canvas->CanvasToScreen(at) : at;
 }
 
 std::optional<std::string> InteractiveActivity::GetColorAtXMLPos(engine::Vec2 xmlPos) const {

@@ -26,6 +26,7 @@ class ImageActivityButton;
 
 namespace cueplay::activities {
 
+class ColorMapRegions;
 class ImageSequence;
 
 // The abstract root of every answerable step: attempts and completion of the current question, the
@@ -164,6 +165,13 @@ class InteractiveActivity : public ActivityBase {
         if (object)
             object->SetActive(visible);
     }
+    // Where the current map's colours lie, worked out once per map; null without a map.
+    const ColorMapRegions* Regions() const;
+    // The part of the band the layout shows now (XML units), where a region can be picked.
+    static engine::Rect VisibleBandXML();
+    // The canvas and screen points where a point of the band is drawn.
+    static engine::Vec2 CanvasOfXML(engine::Vec2 xml);
+    static engine::Vec2 ScreenOfXML(engine::Vec2 xml);
 
     bool _skipVideoOnFailure = false;
 
@@ -183,6 +191,9 @@ class InteractiveActivity : public ActivityBase {
     mutable bool _colormapResolved = true;
     std::vector<std::string> _declaredColormaps;
     mutable std::map<std::string, std::shared_ptr<bundle::PendingImage>> _decodedColormaps;
+    // Where each colour lies, for the keyboard; made from the current map when first asked for.
+    mutable std::shared_ptr<const ColorMapRegions> _regions;
+    mutable uint64_t _regionsSerial = 0;
 };
 
 }  // namespace cueplay::activities

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "activities/ColorMapRegions.h"
 #include "activities/DaDActivity.h"
 #include "content/schema/XMLUtils.h"
 #include "platform/engine/Log.h"
@@ -42,6 +43,8 @@ void MultiChoiceDaD::GenerateUI(int cuePointInd) {
         _buttons.emplace_back(DragItems::MakeImageItem(*this, *_schema, n,
                                                        prefabs->SidePanelFreeContent.Get(), true, false,
                                                        [this, i](engine::Vec2 p) { OnClick(i, p); }));
+        if (widgets::ActivityButton* item = _buttons.back().Get())
+            item->SetKeyboardDropTargets([this, i] { return KeyboardTargets(i); });
     }
     if (!XMLUtils::IsBlank(_schema->Instructions))
         SetTextInstructions(_schema->Instructions);
@@ -82,6 +85,20 @@ void MultiChoiceDaD::OnClick(int i, engine::Vec2 p) {
     } else if (widgets::ActivityButton* item = _buttons[static_cast<size_t>(i)].Get()) {
         item->ResetButton();
     }
+}
+
+std::vector<engine::Vec2> MultiChoiceDaD::KeyboardTargets(int i) const {
+    std::vector<engine::Vec2> points;
+    const ColorMapRegions* regions = Regions();
+    if (regions && !_schema->ColorMap.Areas.empty())
+        if (auto zone = regions->Find(_schema->ColorMap.Areas.front().Color,
+                                      {0, 0, ColorMapRegions::WIDTH, ColorMapRegions::HEIGHT}))
+            points.push_back(CanvasOfXML(zone->inside));
+    widgets::ActivityButton* item =
+        i >= 0 && static_cast<size_t>(i) < _buttons.size() ? _buttons[static_cast<size_t>(i)].Get() : nullptr;
+    if (item && std::find(_selectedInds.begin(), _selectedInds.end(), i) != _selectedInds.end())
+        points.push_back(item->StartOnCanvas());
+    return points;
 }
 
 void MultiChoiceDaD::OnSubmit() {

@@ -29,6 +29,9 @@ class MultiChoiceDaD : public InteractiveActivity {
     // Item i dropped at UI position p (the drag-end callback), and the submit button's action.
     void OnClick(int i, engine::Vec2 p);
     void OnSubmit();
+    // Where item i can be carried from the keyboard (canvas points for its middle): into the
+    // collection zone, and back to where it started once it is in the zone.
+    std::vector<engine::Vec2> KeyboardTargets(int i) const;
 
     const Schema& GetSchema() const { return *_schema; }
     const DragItems::Items& Items() const { return _buttons; }

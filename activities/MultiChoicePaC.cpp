@@ -131,6 +131,22 @@ void MultiChoicePaC::GenerateInteractiveUI() {
                                   parent);
         _hoverOverlays.emplace_back(hover ? hover->GetComponent<ui::Image>() : nullptr);
     }
+    const ColorMapRegions* regions = Regions();
+    if (!regions || !prefabs)
+        return;
+    std::vector<RegionStops::Stop> stops;
+    for (const Schema::Structure& structure : schema.ColorMaps.front().Structures)
+        stops.push_back({structure.name, structure.Color});
+    _stops.Build(
+        *regions, VisibleBandXML(), stops, prefabs->OverlayContentParent.Get(),
+        [this](engine::Vec2 at) { PickAt(at); },
+        [this](int index, bool focused) {
+            if (focused)
+                ShowHover(index);
+            else if (_lastHoveredInd == index)
+                ShowHover(-1);
+        },
+        [this] { return _interactable && !IsUIOpen(); }, [](engine::Vec2 at) { return ShowsPicture(at); });
 }
 
 void MultiChoicePaC::OnClick(int i) {
@@ -185,15 +201,23 @@ void MultiChoicePaC::UpdateActivity() {
     if (_generateChoices || IsUIOpen() || !_interactable || !HasColormap())
         return;
     const bool released = widgets::TouchInput::PointerUp();
-    if (!released && !_schema->useHoverImages)
-        return;
-    std::optional<std::string> color = ColorJudgedAt(widgets::TouchInput::PointerPosition());
-    int32_t k = color ? GetPACStructureIndAtColor(*_schema, 0, *color) : -1;
-    if (!released) {
-        ShowHover(k);
+    if (released) {
+        ShowHover(-1);
+        PickAt(widgets::TouchInput::PointerPosition());
         return;
     }
-    ShowHover(-1);
+    // A region with the keyboard focus keeps its hover overlay as the focus mark.
+    if (!_schema->useHoverImages || _stops.FocusedIndex() >= 0)
+        return;
+    std::optional<std::string> color = ColorJudgedAt(widgets::TouchInput::PointerPosition());
+    ShowHover(color ? GetPACStructureIndAtColor(*_schema, 0, *color) : -1);
+}
+
+void MultiChoicePaC::PickAt(engine::Vec2 screenPos) {
+    if (_generateChoices || IsUIOpen() || !_interactable || !HasColormap())
+        return;
+    std::optional<std::string> color = ColorJudgedAt(screenPos);
+    int32_t k = color ? GetPACStructureIndAtColor(*_schema, 0, *color) : -1;
     if (k >= 0)
         ToggleRegion(k);
 }
@@ -227,6 +251,7 @@ void MultiChoicePaC::OnSubmit() {
 
 void MultiChoicePaC::StopInteraction() {
     _interactable = false;
+    _stops.Destroy();
     if (auto* prefabs = playback::UIPrefabs::Instance())
         prefabs->DisableSubmitButton();
     if (_generateChoices) {
@@ -254,6 +279,7 @@ void MultiChoicePaC::StopInteraction() {
 }
 
 void MultiChoicePaC::DestroyUI() {
+    _stops.Destroy();
     DestroyList(_buttonOverlays);
     DestroyList(_answerOverlays);
     DestroyList(_hoverOverlays);

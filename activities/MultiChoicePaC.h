@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "activities/InteractiveActivity.h"
+#include "activities/RegionStops.h"
 #include "content/schema/AnotherPointAndClick.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Object.h"
@@ -23,7 +24,9 @@ namespace cueplay::activities {
 //
 // Region mode gives every structure a selection overlay (its imgOnSelect picture, shown while it
 // is selected), an answer overlay (its HiddenImage, shown when the question stops) and, with
-// useHoverImages, a hover overlay shown while the pointer rests on the region.
+// useHoverImages, a hover overlay shown while the pointer rests on the region. From the keyboard each
+// region that shows is a stop (RegionStops), its hover overlay marking the focus; Enter or Space
+// selects or deselects it.
 class MultiChoicePaC : public InteractiveActivity {
   public:
     using Schema = XMLSchema::AnotherPointAndClick;
@@ -51,10 +54,13 @@ class MultiChoicePaC : public InteractiveActivity {
     const std::vector<engine::Handle<engine::Object>>& AnswerOverlays() const { return _answerOverlays; }
     const std::vector<engine::Handle<ui::Image>>& HoverOverlays() const { return _hoverOverlays; }
     const std::vector<engine::Handle<widgets::ActivityButton>>& Buttons() const { return _buttons; }
+    const RegionStops& Stops() const { return _stops; }
 
   private:
     void GenerateInteractiveUI();
     void ToggleRegion(int32_t k);
+    // A release of the pointer, or a region chosen from the keyboard, at a screen point.
+    void PickAt(engine::Vec2 screenPos);
     void ShowHover(int32_t k);
     void ClearSelection();
     engine::Object* HiddenOverlay(const std::string& path, engine::Object* parent) const;
@@ -71,6 +77,7 @@ class MultiChoicePaC : public InteractiveActivity {
     bool _interactable = false;
     // The structure whose hover overlay shows, -1 for none.
     int32_t _lastHoveredInd = -1;
+    RegionStops _stops;
 };
 
 }  // namespace cueplay::activities

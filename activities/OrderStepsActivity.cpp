@@ -88,6 +88,16 @@ void OrderStepsActivity::GenerateUI(int /*cuePointInd*/) {
                     OnHoverStart(s);
             },
             [this] { OnHoverEnd(); }, iconSize);
+        // From the keyboard a step is carried to the target at the end of the finished row.
+        engine::Handle<widgets::OrderStepsUIController> target(widget);
+        button->SetKeyboardDropTargets([target] {
+            std::vector<engine::Vec2> points;
+            if (engine::Object* t = target ? target->Target() : nullptr) {
+                auto c = t->Rect().WorldCorners();
+                points.push_back({(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f});
+            }
+            return points;
+        });
         clone->SetActive(false);
         _remainingSteps.push_back(std::move(option));
     }

@@ -99,14 +99,24 @@ bool PaCActivity::OnClick(const std::string& name) {
 
 void PaCActivity::UpdateActivity() {
     if (!IsUIOpen() && _schema->Vibrate && engine::Input::GetPrimaryButtonDown())
-        CheckVibrate();
+        CheckVibrate(engine::Input::PointerPosition());
     if (!IsInVibrateMode())
         DoUpdateActivity();
 }
 
-void PaCActivity::CheckVibrate() {
+void PaCActivity::PickWithoutPointer(engine::Vec2 screenPos) {
+    if (IsUIOpen())
+        return;
+    // As a click does it: the press meets the gate, the release (past the gate) picks.
+    if (_schema->Vibrate)
+        CheckVibrate(screenPos);
+    if (!IsInVibrateMode())
+        DoPickAt(screenPos);
+}
+
+void PaCActivity::CheckVibrate(engine::Vec2 screenPos) {
     const XMLSchema::VibrateNode& vibrate = *_schema->Vibrate;
-    std::optional<std::string> color = ColorJudgedAt(engine::Input::PointerPosition());
+    std::optional<std::string> color = ColorJudgedAt(screenPos);
     bool match = color && CompareHexColors(*color, vibrate.color);
     auto* toast = playback::FeedbackToastUI::Instance();
     if (match) {

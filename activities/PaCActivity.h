@@ -48,6 +48,11 @@ class PaCActivity : public InteractiveActivity {
     virtual void DoDestroyUI() = 0;
     virtual void DoUpdateActivity() {}
     virtual void OnVibrateComplete() {}
+    // A pick of the picture at a screen point made without the pointer (a region chosen from the
+    // keyboard): the gate's press, then the release's pick.
+    void PickWithoutPointer(engine::Vec2 screenPos);
+    // What a release of the pointer at a screen point picks; nothing here.
+    virtual void DoPickAt(engine::Vec2 /*screenPos*/) {}
 
     // The question's entry of a per-question list, or none (logged: the content lacks it).
     template <class T>
@@ -65,7 +70,7 @@ class PaCActivity : public InteractiveActivity {
   private:
     void RegisterAnswer(const std::string& name, bool multiClick);
     void LogMissingEntry(const char* listName, int cuePointInd) const;
-    void CheckVibrate();
+    void CheckVibrate(engine::Vec2 screenPos);
 
     std::vector<std::string> _unclickedAnswers;
     std::vector<std::string> _multiClickAnswers;

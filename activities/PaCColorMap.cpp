@@ -76,6 +76,35 @@ void PaCColorMap::GenerateInteractiveUI(int cuePointInd) {
             _hoverOverlays[static_cast<size_t>(k)] = hover ? hover->GetComponent<ui::Image>() : nullptr;
         }
     }
+    BuildStops(cuePointInd);
+}
+
+void PaCColorMap::BuildStops(int cuePointInd) {
+    const Schema::ColorMap* map =
+        cuePointInd >= 0 && static_cast<size_t>(cuePointInd) < _schema->ColorMaps.size()
+            ? &_schema->ColorMaps[static_cast<size_t>(cuePointInd)]
+            : nullptr;
+    const ColorMapRegions* regions = Regions();
+    playback::UIPrefabs* prefabs = playback::UIPrefabs::Instance();
+    if (!map || !regions || !prefabs)
+        return;
+    std::vector<RegionStops::Stop> stops;
+    for (const Schema::Structure& structure : map->Structures)
+        stops.push_back({structure.name, structure.Color});
+    // The gate is met on the picture too; its place is one region among the others.
+    if (IsInVibrateMode() && _schema->Vibrate)
+        stops.push_back({"Region " + std::to_string(stops.size() + 1), _schema->Vibrate->color});
+    const size_t structures = map->Structures.size();
+    _stops.Build(
+        *regions, VisibleBandXML(), stops, prefabs->OverlayContentParent.Get(),
+        [this](engine::Vec2 at) { PickWithoutPointer(at); },
+        [this, map, structures](int index, bool focused) {
+            if (static_cast<size_t>(index) < structures)
+                UpdateHover(focused ? &map->Structures[static_cast<size_t>(index)] : nullptr);
+            else if (!focused)
+                UpdateHover(nullptr);
+        },
+        [this] { return _interactable && !IsUIOpen(); }, [](engine::Vec2 at) { return ShowsPicture(at); });
 }
 
 engine::Object* PaCColorMap::BuildHoverOverlay(int32_t hiddenImage, engine::Object* parent) const {
@@ -117,16 +146,25 @@ void PaCColorMap::DoUpdateActivity() {
     if (IsUIOpen() || !_interactable)
         return;
     bool released = engine::Input::GetPrimaryButtonUp();
-    bool hovering = _schema->useHoverImages && HasColormap();
-    if (!released && !hovering)
-        return;
-    std::optional<std::string> color = ColorJudgedAt(engine::Input::PointerPosition());
-    const Schema::Structure* structure =
-        color ? GetPACStructureAtColor(*_schema, _cuePointInd, *color) : nullptr;
-    if (!released) {
-        UpdateHover(structure);
+    // While a region has the keyboard focus its hover overlay is the focus mark, whatever lies
+    // under a pointer that is not in use.
+    bool hovering = _schema->useHoverImages && HasColormap() && _stops.FocusedIndex() < 0;
+    if (released) {
+        DoPickAt(engine::Input::PointerPosition());
         return;
     }
+    if (!hovering)
+        return;
+    std::optional<std::string> color = ColorJudgedAt(engine::Input::PointerPosition());
+    UpdateHover(color ? GetPACStructureAtColor(*_schema, _cuePointInd, *color) : nullptr);
+}
+
+void PaCColorMap::DoPickAt(engine::Vec2 screenPos) {
+    if (IsUIOpen() || !_interactable)
+        return;
+    std::optional<std::string> color = ColorJudgedAt(screenPos);
+    const Schema::Structure* structure =
+        color ? GetPACStructureAtColor(*_schema, _cuePointInd, *color) : nullptr;
     if (!structure)
         return;
     auto k = static_cast<size_t>(structure->HiddenImage);
@@ -138,6 +176,8 @@ void PaCColorMap::DoUpdateActivity() {
 }
 
 void PaCColorMap::StopInteraction() {
+    // The question takes no more picks, from the keyboard either.
+    _stops.Destroy();
     for (auto& overlay : _buttonOverlays)
         SetVisible(overlay.Get(), true);
     UpdateHover(nullptr);
@@ -155,6 +195,7 @@ void PaCColorMap::StopInteraction() {
 }
 
 void PaCColorMap::DoDestroyUI() {
+    _stops.Destroy();
     DestroyList(_buttonOverlays);
     DestroyList(_hoverOverlays);
     _hoveredSlot = -1;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "activities/PaCActivity.h"
+#include "activities/RegionStops.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Image.h"
@@ -18,6 +19,10 @@ namespace cueplay::activities {
 // Hover images (useHoverImages): each region's hover overlay is shown while the pointer rests on
 // the region (a mouse, or a finger held down) and hidden when the pointer leaves it or the region
 // is picked; a region whose HiddenImage has no hover slot has no hover overlay.
+//
+// From the keyboard every region of the question that shows is a stop (see RegionStops), the
+// hover overlay marking the one with the focus; at a point-and-vibrate gate the gate's colour is a
+// stop too.
 class PaCColorMap : public PaCActivity {
   public:
     static constexpr double HIDE_ANSWER_DELAY = 1.0;
@@ -33,22 +38,26 @@ class PaCColorMap : public PaCActivity {
     const std::vector<engine::Handle<engine::Object>>& ButtonOverlays() const { return _buttonOverlays; }
     const std::vector<engine::Handle<ui::Image>>& HoverOverlays() const { return _hoverOverlays; }
     engine::Object* ChoicesOverlay() const { return _choicesOverlay.Get(); }
+    const RegionStops& Stops() const { return _stops; }
 
   protected:
     void DoGenerateUI(int cuePointInd) override;
     void DoDestroyUI() override;
     void DoUpdateActivity() override;
+    void DoPickAt(engine::Vec2 screenPos) override;
 
   private:
     void GenerateInteractiveUI(int cuePointInd);
     engine::Object* BuildHoverOverlay(int32_t hiddenImage, engine::Object* parent) const;
     void UpdateHover(const Schema::Structure* structure);
+    void BuildStops(int cuePointInd);
 
     std::vector<engine::Handle<engine::Object>> _buttonOverlays;
     std::vector<engine::Handle<ui::Image>> _hoverOverlays;
     engine::Handle<engine::Object> _choicesOverlay;
     bool _interactable = false;
     int32_t _hoveredSlot = -1;
+    RegionStops _stops;
 };
 
 }  // namespace cueplay::activities

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "playback/UIPrefabs.h"
@@ -34,23 +35,44 @@ void PaHActivity::GenerateUI(int cuePointInd) {
     // Every run of the question starts from the first picture with no hold under way.
     _images.SetCurrent(0);
     _holdTimer = 0.0f;
+    _keyHold = false;
     SetHoldInd(0);
+    const ColorMapRegions* regions = Regions();
+    if (regions && prefabs && !_schema->ColorMap.Areas.empty())
+        _stops.Build(
+            *regions, VisibleBandXML(), {{"Press and hold", _schema->ColorMap.Areas.front().Color}},
+            prefabs->OverlayContentParent.Get(),
+            [this](engine::Vec2 at) {
+                if (!IsUIOpen() && _holdTimer <= 0.0f && PressAt(at))
+                    _keyHold = true;
+            },
+            nullptr, [this] { return !IsUIOpen(); }, [](engine::Vec2 at) { return ShowsPicture(at); });
+}
+
+bool PaHActivity::PressAt(engine::Vec2 screenPos) {
+    std::optional<std::string> color = ColorJudgedAt(screenPos);
+    if (!color || _schema->ColorMap.Areas.empty() ||
+        !CompareHexColors(*color, _schema->ColorMap.Areas.front().Color))
+        return false;
+    _holdTimer = HOLD_RATE;
+    return true;
 }
 
 void PaHActivity::UpdateActivity() {
     const bool open = IsUIOpen();
     if (!open && widgets::TouchInput::PointerDown()) {
-        std::optional<std::string> color = ColorJudgedAt(widgets::TouchInput::PointerPosition());
-        if (color && !_schema->ColorMap.Areas.empty() &&
-            CompareHexColors(*color, _schema->ColorMap.Areas.front().Color))
-            _holdTimer = HOLD_RATE;
+        if (PressAt(widgets::TouchInput::PointerPosition()))
+            _keyHold = false;
         return;
     }
     if (_holdTimer <= 0.0f || open)
         return;
     // A press and release inside one frame leave the pointer up without a release of its own to
     // see; the hold ends all the same rather than running on with nobody pressing.
-    if (widgets::TouchInput::PointerUp() || !widgets::TouchInput::PointerHeld()) {
+    const bool held =
+        _keyHold ? engine::Input::GetKey(engine::Key::Enter) || engine::Input::GetKey(engine::Key::Space)
+                 : !widgets::TouchInput::PointerUp() && widgets::TouchInput::PointerHeld();
+    if (!held) {
         Release();
         return;
     }
@@ -75,6 +97,7 @@ void PaHActivity::Release() {
 }
 
 void PaHActivity::DestroyUI() {
+    _stops.Destroy();
     _images.Clear();
     _holdTimer = 0.0f;
 }

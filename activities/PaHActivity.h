@@ -5,6 +5,7 @@
 
 #include "activities/ImageSequence.h"
 #include "activities/InteractiveActivity.h"
+#include "activities/RegionStops.h"
 #include "content/schema/AnotherDragAndDrop.h"
 
 namespace cueplay::activities {
@@ -13,7 +14,8 @@ namespace cueplay::activities {
 // a gauge reaches its mark: while the press lasts the step's pictures advance one every half
 // second, and letting go judges the picture reached against the correct index, with a tolerance.
 // The place is the first area of the step's colour map; once a hold has started, the pointer may
-// wander off it.
+// wander off it. From the keyboard the place is a stop (RegionStops): Enter or Space held down on
+// it is the press, letting the key go the release.
 class PaHActivity : public InteractiveActivity {
   public:
     static constexpr float HOLD_RATE = 0.5f;
@@ -33,11 +35,16 @@ class PaHActivity : public InteractiveActivity {
 
   private:
     void Release();
+    // A press on the place at a screen point (the pointer's, or the keyboard stop's).
+    bool PressAt(engine::Vec2 screenPos);
     void SetHoldInd(int newInd) { _images.Show(newInd); }
 
     std::shared_ptr<const XMLSchema::AnotherDragAndDrop> _schema;
     ImageSequence _images;
     float _holdTimer = 0.0f;
+    // The hold under way is a key held down rather than the pointer.
+    bool _keyHold = false;
+    RegionStops _stops;
 };
 
 }  // namespace cueplay::activities

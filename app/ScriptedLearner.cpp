@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/ScreenObjects.h"
+#include "app/ScriptedKeys.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
@@ -180,7 +181,7 @@ constexpr int MIN_REGION_PIXELS = 20;
 bool ScriptedLearner::NeedsPixels(const std::vector<Step>& steps) {
     for (const Step& step : steps)
         if (step.kind == Step::Kind::ClickColor || step.kind == Step::Kind::PointColor ||
-            step.kind == Step::Kind::Screenshot)
+            step.kind == Step::Kind::Screenshot || ScriptedKeys::NeedsPixels(step))
             return true;
     return false;
 }
@@ -203,7 +204,11 @@ bool ScriptedLearner::Parse(const std::string& text, std::vector<Step>& steps, s
             error = std::to_string(lineNo) + ": " + why;
             return false;
         };
-        if (word == "wait") {
+        std::string why;
+        if (ScriptedKeys::Handles(word)) {
+            if (!ScriptedKeys::Parse(word, rest, step, why))
+                return bad(why);
+        } else if (word == "wait") {
             step.kind = Step::Kind::Wait;
             if (!ParseFloat(rest, step.seconds) || step.seconds < 0)
                 return bad("wait takes a number of seconds");
@@ -269,11 +274,6 @@ bool ScriptedLearner::Parse(const std::string& text, std::vector<Step>& steps, s
                 return bad("type needs a text");
             step.kind = Step::Kind::Type;
             step.text = rest;
-        } else if (word == "key") {
-            if (rest != "enter" && rest != "tab" && rest != "backspace")
-                return bad("key takes enter, tab or backspace");
-            step.kind = Step::Kind::Key;
-            step.text = rest;
         } else if (word == "click-pointer" && rest.empty()) {
             step.kind = Step::Kind::ClickPointer;
         } else if (word == "escape" && rest.empty()) {
@@ -289,7 +289,10 @@ bool ScriptedLearner::Parse(const std::string& text, std::vector<Step>& steps, s
 }
 
 ScriptedLearner::ScriptedLearner(engine::World& world, std::vector<Step> steps, float timeout)
-    : _world(world), _steps(std::move(steps)), _timeout(timeout) {
+    : _world(world),
+      _steps(std::move(steps)),
+      _timeout(timeout),
+      _keys(std::make_unique<ScriptedKeys>(world)) {
     _stageId = _world.AddStage(engine::FrameStage::Poll, [this] { Poll(); });
 }
 
@@ -393,9 +396,8 @@ std::optional<engine::Vec2> ScriptedLearner::FindDrawnColor(const Step& step) {
 }
 
 void ScriptedLearner::Poll() {
-    engine::InputState& input = _world.InputData();
     if (_releasePending) {
-        input.PrimaryUp(_pressAt);
+        Pointer().PrimaryUp(_pressAt);
         _releasePending = false;
         ++_index;
         _stepStart = -1;
@@ -436,18 +438,15 @@ bool ScriptedLearner::Advance() {
             next();
             return false;
         case Kind::Type:
-        case Kind::Key: {
             // Into the same queue the window's text input fills, seen by the focused field next frame.
-            render::Keyboard& keys = ui::UISystem::Get().Renderer().Keys();
-            if (step.kind == Kind::Type)
-                keys.Type(step.text);
-            else
-                keys.Press(step.text == "enter" ? render::EditKey::Submit
-                           : step.text == "tab" ? render::EditKey::Tab
-                                                : render::EditKey::Backspace);
+            ui::UISystem::Get().Renderer().Keys().Type(step.text);
             next();
             return false;
-        }
+        case Kind::Key:
+        case Kind::TabTo:
+        case Kind::TabToColor:
+        case Kind::HoldKey:
+            return AdvanceKeys(step, now);
         case Kind::Screenshot:
             if (_takeScreenshot)
                 _takeScreenshot(step.text);
@@ -455,6 +454,8 @@ bool ScriptedLearner::Advance() {
                 engine::Log::Warning("Scripted learner: this run draws nothing; no screenshot " + step.text);
             return next();
         case Kind::Quit:
+            engine::Log::Info("Scripted learner: " + std::to_string(_keys->KeysPressed()) + " keys, " +
+                              std::to_string(_pointerEvents) + " pointer events");
             engine::Log::Info("Scripted learner: quit");
             _world.RequestQuit();
             return next();
@@ -463,7 +464,7 @@ bool ScriptedLearner::Advance() {
                 Fail("release with the pointer not pressed");
                 return false;
             }
-            _world.InputData().PrimaryUp(_pointerAt);
+            Pointer().PrimaryUp(_pointerAt);
             _pressed = false;
             next();
             return false;
@@ -506,7 +507,7 @@ bool ScriptedLearner::Advance() {
     if (step.kind == Kind::WaitFor || step.kind == Kind::WaitForText || step.kind == Kind::WaitForImage)
         return next();
     if (step.kind == Kind::PointColor) {
-        _world.InputData().PointerMoved(*at);
+        Pointer().PointerMoved(*at);
         _pointerAt = *at;
         next();
         return false;  // the move is seen in this frame
@@ -521,10 +522,42 @@ bool ScriptedLearner::Advance() {
     engine::Log::Info("Scripted learner: line " + std::to_string(step.line) + ", click at (" +
                       std::to_string(static_cast<int>(at->x)) + ", " +
                       std::to_string(static_cast<int>(at->y)) + ")");
-    _world.InputData().PointerMoved(*at);
-    _world.InputData().PrimaryDown(*at);
+    Pointer().PointerMoved(*at);
+    Pointer().PrimaryDown(*at);
     _pressAt = _pointerAt = *at;
     _releasePending = true;
+    return false;
+}
+
+engine::InputState& ScriptedLearner::Pointer() {
+    ++_pointerEvents;
+    return _world.InputData();
+}
+
+bool ScriptedLearner::AdvanceKeys(const Step& step, double now) {
+    if (step.kind == Step::Kind::TabToColor && (!_renderer || !_renderer->Draws())) {
+        Fail("colour steps look at the drawn picture; this run draws nothing (leave out --headless)");
+        return false;
+    }
+    switch (_keys->Advance(step, [this](const Step& s) { return FindDrawnColor(s); })) {
+        case ScriptedKeys::Result::Done:
+            _seenFrames = 0;
+            ++_index;
+            _stepStart = -1;
+            // The keys are seen in this frame; what they did shows in the next.
+            return false;
+        case ScriptedKeys::Result::Failed:
+            Fail(_keys->Error());
+            _keys->Reset();
+            return false;
+        case ScriptedKeys::Result::Waiting:
+            break;
+    }
+    if (step.kind != Step::Kind::HoldKey && now - _stepStart > _timeout) {
+        Fail("nothing matching " + _keys->WaitingFor(step) + " appeared in " +
+             std::to_string(static_cast<int>(_timeout)) + " s");
+        _keys->Reset();
+    }
     return false;
 }
 
@@ -592,7 +625,6 @@ void ScriptedLearner::FinishGesture() {
 }
 
 bool ScriptedLearner::PlayGesture() {
-    engine::InputState& input = _world.InputData();
     const double elapsed = engine::Time::TimeSinceStart() - _gestureStart;
     // A slow frame (a loaded machine, a faster clock) can make several events due at once. The
     // press and the release each keep a frame of their own, after the pointer has been seen where
@@ -606,15 +638,15 @@ bool ScriptedLearner::PlayGesture() {
         fed = true;
         switch (event.kind) {
             case TimedInput::Kind::Press:
-                input.PointerMoved(event.position);
-                input.PrimaryDown(event.position);
+                Pointer().PointerMoved(event.position);
+                Pointer().PrimaryDown(event.position);
                 _pressed = true;
                 return _gestureNext >= _gesture.size();
             case TimedInput::Kind::Move:
-                input.PointerMoved(event.position);
+                Pointer().PointerMoved(event.position);
                 break;
             case TimedInput::Kind::Release:
-                input.PrimaryUp(event.position);
+                Pointer().PrimaryUp(event.position);
                 _pressed = false;
                 // Nothing else in the frame that lets go.
                 return _gestureNext >= _gesture.size();

@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/engine/Input.h"
 #include "platform/engine/Math.h"
+#include "platform/render/Keyboard.h"
 
 namespace cueplay::engine {
 class World;
@@ -18,6 +21,8 @@ class Renderer;
 }
 
 namespace cueplay::app {
+
+class ScriptedKeys;
 
 // A learner played from a text file, for unattended runs: it waits for what it expects to see on
 // screen and then moves and presses the pointer through the world's input queue, exactly as the
@@ -60,11 +65,12 @@ namespace cueplay::app {
 //                         press on the picture that shows FILE, carry it to the middle of the
 //                         active object NAME, let go there
 //   type TEXT             type TEXT into the field that has the keyboard (click it first)
-//   key KEY               press an editing key: enter, tab or backspace
 //   escape                press the back key
 //   screenshot FILE       write the next drawn frame to FILE (PNG; needs a renderer that draws)
 //   quit                  end the run
-// A wait that sees nothing for `timeout` real seconds fails the run.
+// and the keyboard's steps (key, tab-to, tab-to-color, hold-key: see app/ScriptedKeys.h).
+// A wait that sees nothing for `timeout` real seconds fails the run. At the end the learner logs how
+// many keys and pointer events it made.
 class ScriptedLearner {
   public:
     struct Step {
@@ -93,7 +99,10 @@ class ScriptedLearner {
             DragXML,
             ClickImage,
             WaitForImage,
-            DragImage
+            DragImage,
+            TabTo,
+            TabToColor,
+            HoldKey
         };
         Kind kind = Kind::Wait;
         std::string text;
@@ -106,6 +115,15 @@ class ScriptedLearner {
         uint32_t color = 0;
         int tolerance = DEFAULT_COLOR_TOLERANCE;
         int line = 0;
+        // A key as the window sends it: a navigation key, an editing key for the field that has
+        // the text entry, or both (Enter, Tab, the arrows, Home and End are both).
+        struct Key {
+            std::optional<engine::Key> key;
+            render::EditKey edit = render::EditKey::None;
+            bool shift = false;
+        };
+        // The keys of a key step, in order (one for hold-key).
+        std::vector<Key> keys;
     };
     static constexpr int DEFAULT_COLOR_TOLERANCE = 8;
     // Whether a script has steps that look at drawn pixels (colour clicks, screenshots).
@@ -145,6 +163,10 @@ class ScriptedLearner {
     void Poll();
     bool Advance();
     void Fail(const std::string& why);
+    // Runs a keyboard step for this frame (app/ScriptedKeys.h).
+    bool AdvanceKeys(const Step& step, double now);
+    // The input queue, for a pointer event (counted: a keyboard-only run shows none).
+    engine::InputState& Pointer();
     std::optional<engine::Vec2> FindTarget(const Step& step) const;
     std::optional<engine::Vec2> FindDrawnColor(const Step& step);
     // The screen point of a point of the lesson's picture, once the activity screen is up.
@@ -181,6 +203,8 @@ class ScriptedLearner {
     // Whether a press step left the pointer down.
     bool _pressed = false;
     render::Renderer* _renderer = nullptr;
+    std::unique_ptr<ScriptedKeys> _keys;
+    int _pointerEvents = 0;
     // The capture a colour click waits for (the renderer's count when it was asked for).
     uint64_t _captureAsked = 0;
     bool _captureWaiting = false;

@@ -4,10 +4,12 @@
 
 #include "app/WorldRunner.h"
 #include "content/loading/ContentAddress.h"
+#include "platform/codec/PercentEncoding.h"
 #include "platform/engine/World.h"
 #include "platform/media/MediaBackend.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/net/HttpRequest.h"
+#include "platform/storage/TextFile.h"
 
 namespace cueplay::app {
 
@@ -60,10 +62,40 @@ std::string VideoProber::Location(const std::string& bundleName, const std::stri
            loading::ContentAddress::Segment(videoName + "_new.mp4");
 }
 
+void VideoProber::FetchCaptions(XMLSchema::VideoFacts& facts) {
+    const std::string& video = facts.Location;
+    facts.CaptionsLocation = video.substr(0, video.size() - 4) + ".vtt";
+    if (IsSite()) {
+        net::HttpRequest get = net::HttpRequest::Get(facts.CaptionsLocation);
+        get.Send();
+        if (!WorldRunner::RunUntil(
+                _world, [&] { return get.IsDone(); }, TIMEOUT_SECONDS))
+            facts.CaptionsProblem = "the host did not answer in time";
+        else if (get.IsNetworkError())
+            facts.CaptionsProblem = "the host could not be reached: " + get.Error();
+        else if (get.Status() == 200) {
+            facts.HasCaptions = true;
+            facts.Captions = get.Body();
+        } else if (get.Status() != 404 && get.Status() != 410)
+            facts.CaptionsProblem = "the host answered HTTP " + std::to_string(get.Status());
+    } else if (!IsAddress(_host) || _host.starts_with("file://")) {
+        const std::string& at = facts.CaptionsLocation;
+        storage::ReadResult read = storage::TextFile::ReadText(
+            at.starts_with("file://") ? codec::PercentEncoding::Decode(std::string_view(at).substr(7)) : at);
+        if (read.Ok()) {
+            facts.HasCaptions = true;
+            facts.Captions = read.Text;
+        } else if (read.Status == storage::ReadResult::Outcome::Failed) {
+            facts.CaptionsProblem = read.Error;
+        }
+    }
+}
+
 XMLSchema::VideoFacts VideoProber::Probe(const std::string& bundleName, const std::string& videoName) {
     using Outcome = XMLSchema::VideoFacts::Outcome;
     XMLSchema::VideoFacts facts;
     facts.Location = Location(bundleName, videoName);
+    FetchCaptions(facts);
 
     if (IsSite()) {
         net::HttpRequest head = net::HttpRequest::Head(facts.Location);

@@ -13,7 +13,8 @@ namespace cueplay::app {
 // Looks a module's videos up on a content host with the player's own media stack: the address is
 // formed as the player forms it, and libmpv opens the video and decodes its first picture, which
 // also gives the duration. A host is a folder, a file:// address or an http(s):// site; on a site a
-// HEAD request first tells a missing video from one that does not play.
+// HEAD request first tells a missing video from one that does not play. The caption file beside
+// each video is fetched too, when there is one.
 class VideoProber : public XMLSchema::IVideoProbe {
   public:
     // `host` as given on the command line; `world` runs the player and the requests.
@@ -28,6 +29,7 @@ class VideoProber : public XMLSchema::IVideoProbe {
 
   private:
     bool IsSite() const;
+    void FetchCaptions(XMLSchema::VideoFacts& facts);
 
     engine::World& _world;
     std::string _host;  // ends in "/" for an address; a plain folder otherwise

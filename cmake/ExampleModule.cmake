@@ -147,6 +147,25 @@ function(_example_check_match matched clip what)
     endif()
 endfunction()
 
+# A time in seconds ("4.6", "12") as WebVTT writes it: mm:ss.ttt.
+function(_example_vtt_time out seconds)
+    string(REGEX MATCH "^([0-9]+)(\\.([0-9]*))?$" m "${seconds}")
+    if(m STREQUAL "")
+        message(FATAL_ERROR "example captions: '${seconds}' is not a time in seconds")
+    endif()
+    set(whole ${CMAKE_MATCH_1})
+    string(SUBSTRING "${CMAKE_MATCH_3}000" 0 3 ms)
+    math(EXPR mm "${whole} / 60")
+    math(EXPR ss "${whole} % 60")
+    if(mm LESS 10)
+        set(mm "0${mm}")
+    endif()
+    if(ss LESS 10)
+        set(ss "0${ss}")
+    endif()
+    set(${out} "${mm}:${ss}.${ms}" PARENT_SCOPE)
+endfunction()
+
 # example_clip(NAME n SECONDS s [SIZE WxH] [TITLE t] [HEADING h] [PARTS p...] [CAPTIONS "t0 t1 text"...]
 #              [CUES "T" | "T loop L"...] [MOVES "t0 t1 x0 y0 x1 y1 label"...] [STATES "t0 t1 x y text"...])
 # A video of the scene's parts with a title card, captions, a running timestamp, a timeline with the
@@ -206,6 +225,24 @@ function(example_clip)
         _example_drawtext(d "${ARG_HEADING}" "${EXAMPLE_FONT_BOLD}"
             "fontsize=16:fontcolor=white:box=1:boxcolor=black@0.5:boxborderw=4:x=${heading_x}:y=${heading_y}")
         list(APPEND f "${d}")
+    endif()
+
+    # The same narration as a caption file beside the video, which the player shows over the picture
+    # when the learner turns captions on.
+    if(ARG_CAPTIONS)
+        set(vtt "WEBVTT\n")
+        foreach(caption ${ARG_CAPTIONS})
+            string(REGEX MATCH "^([0-9.]+) ([0-9.]+) (.*)$" m "${caption}")
+            _example_check_match("${m}" "${ARG_NAME}" "CAPTIONS '${caption}'")
+            set(text "${CMAKE_MATCH_3}")
+            string(REPLACE "&" "&amp;" text "${text}")
+            string(REPLACE "<" "&lt;" text "${text}")
+            string(REPLACE ">" "&gt;" text "${text}")
+            _example_vtt_time(from ${CMAKE_MATCH_1})
+            _example_vtt_time(to ${CMAKE_MATCH_2})
+            string(APPEND vtt "\n${from} --> ${to}\n${text}\n")
+        endforeach()
+        file(WRITE "${EXAMPLE_VIDEO_DIR}/${ARG_NAME}_new.vtt" "${vtt}")
     endif()
 
     # Captions: the narration line across the bottom.
@@ -507,7 +544,8 @@ function(example_module)
         add_test(NAME ${ARG_TESTS}_lint_source COMMAND ${CMAKE_COMMAND} "-DCOMMAND=$<TARGET_FILE:cueplay>;lint;${EXAMPLE_SOURCE}/lesson"
             -DEXPECT_EXIT=0 "-DEXPECT_OUTPUT=lesson: note: [0-9]+ pictures the lesson names are not in this folder: the build draws them;0 errors, 0 warnings"
             -P ${PROJECT_SOURCE_DIR}/cmake/ExpectRun.cmake)
-        # Every video on the content host, played by the player's media stack, with every cue inside it.
+        # Every video on the content host, played by the player's media stack, with every cue inside it;
+        # its captions (made from the clips' narration) read and end within it.
         add_test(NAME ${ARG_TESTS}_lint_videos COMMAND ${CMAKE_COMMAND}
             "-DCOMMAND=$<TARGET_FILE:cueplay>;lint;${host_bundle};--content-host;${EXAMPLE_CONTENT_HOST}"
             -DEXPECT_EXIT=0 "-DEXPECT_OUTPUT=0 errors, 0 warnings in ${ARG_LESSON_DOCUMENTS} documents read .untyped module.; [0-9]+ videos checked"

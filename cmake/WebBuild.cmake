@@ -86,7 +86,7 @@ target_link_libraries(cueplay_content_loading PUBLIC cueplay_activities cueplay_
 set_property(TARGET cueplay_activities cueplay_content_loading cueplay_playback PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
 
 # The player: the browser's entry point and the scripted learner a test feeds through the page.
-add_executable(cueplay app/web/WebMain.cpp app/ScriptedLearner.cpp app/ScreenObjects.cpp)
+add_executable(cueplay app/web/WebMain.cpp app/ScriptedLearner.cpp app/ScriptedKeys.cpp app/ScreenObjects.cpp)
 target_link_libraries(cueplay PRIVATE cueplay_scenes)
 # The page starts the player itself once its font is in (MODULARIZE: a factory, no globals);
 # memory grows as bundles and pictures come in; exceptions stay on so routines log what throws.

@@ -2,7 +2,9 @@
 
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UISystem.h"
 #include "playback/ActivityScreenInterfaces.h"
 #include "playback/ActivitySelectionButton.h"
 #include "playback/FeedbackToastUI.h"
@@ -114,8 +116,17 @@ void ActivityUI::InitModule(const std::string& moduleName, const std::vector<std
 void ActivityUI::InitActivity(const std::string& activityName, int activityInd) {
     if (_activityTitle)
         _activityTitle->SetText(activityName);
+    const std::string position = std::to_string(activityInd + 1) + " of " + std::to_string(_numActivities);
     if (_activityNum)
-        _activityNum->SetText(std::to_string(activityInd + 1) + " of " + std::to_string(_numActivities));
+        _activityNum->SetText(position);
+    // The window's title names where the learner is, for the desktop's window list and for the
+    // screen readers that read window titles.
+    if (ui::UISystem* system = ui::UISystem::Find()) {
+        const std::string module = _moduleTitle ? _moduleTitle->GetText() : std::string();
+        system->Renderer().SetTitle(activityName + " (" + position + ")" +
+                                    (module.empty() ? "" : " \xE2\x80\x94 " + module) +
+                                    " \xE2\x80\x94 cueplay");
+    }
 }
 
 }  // namespace cueplay::playback

@@ -6,9 +6,11 @@
 
 #include "platform/engine/Time.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UISystem.h"
 #include "widgets/CoordsUtils.h"
 #include "widgets/TouchInput.h"
 #include "widgets/UIUtils.h"
@@ -169,7 +171,16 @@ engine::Routine FeedbackToastUI::ToastRoutine(std::string text, int iconInd, boo
     SetAnimatorVisible(true);
     if (_toastRootTransform)
         ui::LayoutRebuilder::ForceRebuildLayoutImmediate(*_toastRootTransform);
-    co_await engine::WaitSeconds{_toastLength};
+    if (!nextButton) {
+        co_await engine::WaitSeconds{_toastLength};
+    } else {
+        // A learner at the keyboard finds the way on under the focus once the toast is in view.
+        float slideIn = std::min(_animator ? _animator->Duration() + 0.05f : 0.0f, _toastLength);
+        co_await engine::WaitSeconds{slideIn};
+        if (ui::UISystem* system = ui::UISystem::Find(); system && _nextButton)
+            system->Focus().OfferFocus(_nextButton->GetComponent<ui::Button>());
+        co_await engine::WaitSeconds{_toastLength - slideIn};
+    }
     SetAnimatorVisible(false);
     _toastLength = 0;
     _toastRoutine = {};

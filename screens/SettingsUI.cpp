@@ -2,6 +2,7 @@
 
 #include "core/AppController.h"
 #include "platform/engine/Input.h"
+#include "platform/ui/UISystem.h"
 
 namespace cueplay::screens {
 
@@ -15,6 +16,20 @@ void SettingsUI::SetElements(const Elements& e) {
 }
 
 void SettingsUI::OnFirstFrame() {
+    engine::Handle<SettingsUI> self(this);
+    _escapeHandler = ui::UISystem::Get().Focus().AddEscapeHandler(this, [self] {
+        if (!self)
+            return false;
+        if (self->IsSettingsOpen()) {
+            self->CloseSettings();
+        } else if (self->_activityUI && self->_activityUI->IsActivitySelectionOpen()) {
+            self->_activityUI->CloseActivitySelection();
+        } else {
+            self->OpenSettings();
+            ui::UISystem::Get().Focus().FocusFirstIn(self->_settingsMenu.Get());
+        }
+        return true;
+    });
     CloseSettings();
     if (core::AppController::Instance().GetAppState() != core::AppState::Training)
         for (auto& o : _trainingOnlyOptions)
@@ -53,15 +68,13 @@ void SettingsUI::ReturnToMain() {
 }
 
 void SettingsUI::OnFrame() {
-    // A release outside the open menu does not close it: the menu has its own close control. The
-    // back key closes it, as it closes the activity-selection list, without leaving the run.
-    if (engine::Input::GetEscapeDown()) {
-        if (IsSettingsOpen())
-            CloseSettings();
-        else if (_activityUI && _activityUI->IsActivitySelectionOpen())
-            _activityUI->CloseActivitySelection();
-    }
+    // A release outside the open menu does not close it: the menu has its own close control.
     _justOpened = false;
+}
+
+void SettingsUI::OnDestroyed() {
+    if (ui::UISystem* system = ui::UISystem::Find())
+        system->Focus().RemoveEscapeHandler(_escapeHandler);
 }
 
 }  // namespace cueplay::screens

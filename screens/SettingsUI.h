@@ -13,7 +13,9 @@ namespace cueplay::screens {
 
 // The settings menu of a module run: open and close (coordinated with the activity-selection
 // list, so one control closes whichever is open), entries shown only in training, and the way
-// back to the module screen, which closes a test run's attempt first.
+// back to the module screen, which closes a test run's attempt first. The back key closes the
+// menu or the list that is open, or else opens the menu (with the keyboard focus on its first
+// entry), so a run can be paused and left without a pointer.
 class SettingsUI : public engine::Component, public playback::ISettingsMenu {
   public:
     struct Elements {
@@ -33,6 +35,7 @@ class SettingsUI : public engine::Component, public playback::ISettingsMenu {
   protected:
     void OnFirstFrame() override;
     void OnFrame() override;
+    void OnDestroyed() override;
 
   private:
     engine::Handle<engine::Object> _settingsMenu;
@@ -40,6 +43,7 @@ class SettingsUI : public engine::Component, public playback::ISettingsMenu {
     engine::Handle<playback::InteractiveController> _interactiveController;
     std::vector<engine::Handle<engine::Object>> _trainingOnlyOptions;
     bool _justOpened = false;
+    int _escapeHandler = 0;
 };
 
 }  // namespace cueplay::screens

@@ -6,6 +6,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
+#include "video/PlaybackRate.h"
 
 namespace cueplay::video {
 
@@ -19,11 +20,18 @@ void StreamVideoUI::SetElements(const Elements& e) {
     _muteToggle = e.muteToggle;
     _playButton = e.playButton;
     _pauseButton = e.pauseButton;
+    _rateButton = e.rateButton;
+    _rateLabel = e.rateLabel;
     if (engine::Object* controls = _controls.Get()) {
         auto* group = controls->GetComponent<skin::UIGraphicGroup>();
         _group = group ? group : controls->AddComponent<skin::UIGraphicGroup>();
     }
     engine::Handle<StreamVideoUI> self(this);
+    if (_rateButton)
+        _rateButton->OnClick.Subscribe([self] {
+            if (self)
+                self->OnRateButton();
+        });
     if (_playButton)
         _playButton->OnClick.Subscribe([self] {
             if (self)
@@ -71,6 +79,8 @@ void StreamVideoUI::HideControls() {
 }
 
 void StreamVideoUI::OnFirstFrame() {
+    PlaybackRate::ApplyRemembered(GetWorld());
+    ShowRate(PlaybackRate::Remembered());
     _prevMousePos = engine::Input::PointerPosition();
     StartRoutine(StartupRoutine());
 }
@@ -113,7 +123,8 @@ void StreamVideoUI::OnFrame() {
     engine::Vec2 pointer = engine::Input::PointerPosition();
     float dx = pointer.x - _prevMousePos.x;
     float dy = pointer.y - _prevMousePos.y;
-    bool moved = dx * dx + dy * dy > 0;
+    // A key counts as movement: a learner at the keyboard sees the controls they work.
+    bool moved = dx * dx + dy * dy > 0 || !engine::Input::Snapshot().keysPressed.empty();
     float dt = engine::Time::UnscaledDeltaTime();
     if (_areControlsVisible) {
         if (moved) {
@@ -139,6 +150,19 @@ void StreamVideoUI::OnPlayButton() {
 void StreamVideoUI::OnPauseButton() {
     if (_videoController)
         _videoController->Pause();
+}
+
+void StreamVideoUI::OnRateButton() {
+    const double rate = PlaybackRate::Next(PlaybackRate::Remembered());
+    PlaybackRate::Choose(GetWorld(), rate);
+    ShowRate(rate);
+}
+
+void StreamVideoUI::ShowRate(double rate) {
+    if (_rateLabel)
+        _rateLabel->SetText(PlaybackRate::Label(rate));
+    if (_rateButton)
+        _rateButton->SetAccessibleName("Playback speed " + PlaybackRate::Label(rate));
 }
 
 void StreamVideoUI::OnMuteChange() {

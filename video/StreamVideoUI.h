@@ -18,8 +18,8 @@
 namespace cueplay::video {
 
 // The playback controls over a plain video: play / pause, a seek slider with position and
-// duration, volume and mute. Kept in step with the player every frame; the whole overlay fades out
-// when the pointer has been still for a while and back in at its first movement.
+// duration, volume, mute and the playback rate. Kept in step with the player every frame; the whole overlay
+// fades out when the pointer has been still for a while and back in at its first movement.
 class StreamVideoUI : public engine::Component {
   public:
     static constexpr float HIDE_AFTER_SECONDS = 3.0f;
@@ -35,6 +35,9 @@ class StreamVideoUI : public engine::Component {
         ui::Toggle* muteToggle = nullptr;
         ui::Button* playButton = nullptr;
         ui::Button* pauseButton = nullptr;
+        // Steps through the playback rates (PlaybackRate), its label showing the one in use.
+        ui::Button* rateButton = nullptr;
+        ui::Text* rateLabel = nullptr;
     };
     void SetElements(const Elements& elements);
 
@@ -51,6 +54,7 @@ class StreamVideoUI : public engine::Component {
     void OnVideoSliderDown();
     void OnVideoSliderUp();
     void OnAudioVolumeSlider();
+    void OnRateButton();
 
     static std::string GetTimestampString(float seconds);
 
@@ -61,6 +65,7 @@ class StreamVideoUI : public engine::Component {
   private:
     engine::Routine StartupRoutine();
     void FadeTo(float alpha);
+    void ShowRate(double rate);
 
     engine::Handle<StreamVideoController> _videoController;
     engine::Handle<engine::Object> _controls;
@@ -71,6 +76,8 @@ class StreamVideoUI : public engine::Component {
     engine::Handle<ui::Toggle> _muteToggle;
     engine::Handle<ui::Button> _playButton;
     engine::Handle<ui::Button> _pauseButton;
+    engine::Handle<ui::Button> _rateButton;
+    engine::Handle<ui::Text> _rateLabel;
     float _setVideoSeekSliderValue = -1.0f;
     float _setAudioVolumeSliderValue = -1.0f;
     bool _wasPlayingOnScrub = false;

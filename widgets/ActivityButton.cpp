@@ -2,6 +2,7 @@
 
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
+#include "platform/ui/Canvas.h"
 #include "widgets/ActivityScreenHooks.h"
 #include "widgets/CoordsUtils.h"
 #include "widgets/TouchInput.h"
@@ -128,6 +129,9 @@ void ActivityButton::OnPointerDown(const ui::PointerEventData&) {
 void ActivityButton::OnFrame() {
     if (_isDisabled || !_draggable || TouchInput::TouchCount() < 1)
         return;
+    // A carry by keyboard ends by key (or by the focus going when the pointer takes over).
+    if (_keyboardCarry)
+        return;
     if (!_isBeingDragged) {
         // Any finger that lands on the button may pick it up, not only the first one down: a
         // hand resting on the screen elsewhere must not block the drag.
@@ -180,6 +184,133 @@ void ActivityButton::DoStartDragMobile() {
     if (GrabState* state = Grab())
         state->grabbed = this;
     OnStartDrag();
+}
+
+bool ActivityButton::CanTakeFocus() const {
+    if (_isDisabled || (!_draggable && !_onClick))
+        return false;
+    ActivityButton* grabbed = GrabbedButton();
+    return !grabbed || grabbed == this;
+}
+
+const void* ActivityButton::FocusGroup() const {
+    return GetObject()->Parent();
+}
+
+bool ActivityButton::OnFocusKey(const engine::KeyPress& key) {
+    using engine::Key;
+    const bool act = key.key == Key::Enter || key.key == Key::Space;
+    if (_keyboardCarry) {
+        if (act) {
+            if (!key.repeat)
+                DropKeyboardCarry();
+            return true;
+        }
+        switch (key.key) {
+            case Key::Right:
+            case Key::Down:
+                MoveKeyboardCarry(1);
+                return true;
+            case Key::Left:
+            case Key::Up:
+                MoveKeyboardCarry(-1);
+                return true;
+            case Key::Escape:
+                PutBackKeyboardCarry();
+                return true;
+            case Key::Tab:
+                // Leaving the item: it goes back, and the focus moves on.
+                PutBackKeyboardCarry();
+                return false;
+            default:
+                return false;
+        }
+    }
+    if (!act)
+        return false;
+    if (key.repeat || _isDisabled || IsUIOpen())
+        return true;
+    if (_draggable) {
+        if (!GrabbedButton())
+            StartKeyboardCarry();
+    } else if (_onClick) {
+        _onClick(AnchoredPosition());
+    }
+    return true;
+}
+
+void ActivityButton::OnFocusGained() {
+    if (_isDisabled)
+        return;
+    OnPointerEnter();
+    if (_onHoverStart)
+        _onHoverStart();
+}
+
+void ActivityButton::OnFocusLost() {
+    if (_keyboardCarry) {
+        // Taken away mid-carry: a disabled button (its question over) just stops; one the pointer
+        // took over from goes back where it was lifted.
+        if (_isDisabled) {
+            _keyboardCarry = false;
+            _isBeingDragged = false;
+            Reset();
+            OnStopDrag();
+        } else {
+            PutBackKeyboardCarry();
+        }
+    }
+    if (_isDisabled)
+        return;
+    OnPointerExit();
+    if (_onHoverEnd)
+        _onHoverEnd();
+}
+
+engine::Vec2 ActivityButton::MiddleOnCanvas() const {
+    auto c = GetObject()->Rect().WorldCorners();
+    return {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
+}
+
+void ActivityButton::MoveMiddleTo(engine::Vec2 canvasPoint) {
+    SetAnchoredPosition(AnchoredPosition() + (canvasPoint - MiddleOnCanvas()));
+    ui::Canvas* canvas = ui::Canvas::Of(GetObject());
+    _dropScreenPos = canvas ? canvas->CanvasToScreen(canvasPoint) : canvasPoint;
+}
+
+void ActivityButton::StartKeyboardCarry() {
+    if (_onDragStart)
+        _onDragStart(AnchoredPosition());
+    _isBeingDragged = true;
+    _keyboardCarry = true;
+    _carryTarget = -1;
+    _liftPoint = MiddleOnCanvas();
+    MoveMiddleTo(_liftPoint);
+    if (GrabState* state = Grab())
+        state->grabbed = this;
+    OnStartDrag();
+}
+
+void ActivityButton::MoveKeyboardCarry(int step) {
+    std::vector<engine::Vec2> targets = _dropTargets ? _dropTargets() : std::vector<engine::Vec2>{};
+    // The stops are the lift point (-1) and each target, in a ring.
+    const int stops = static_cast<int>(targets.size()) + 1;
+    _carryTarget = (_carryTarget + 1 + step % stops + stops) % stops - 1;
+    MoveMiddleTo(_carryTarget < 0 ? _liftPoint : targets[static_cast<size_t>(_carryTarget)]);
+}
+
+void ActivityButton::DropKeyboardCarry() {
+    _keyboardCarry = false;
+    _isBeingDragged = false;
+    Reset();
+    if (_onClick)
+        _onClick(AnchoredPosition());
+    OnStopDrag();
+}
+
+void ActivityButton::PutBackKeyboardCarry() {
+    MoveMiddleTo(_liftPoint);
+    DropKeyboardCarry();
 }
 
 void ActivityButton::OnDestroyed() {

@@ -2,10 +2,13 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Math.h"
+#include "platform/ui/FocusTarget.h"
 #include "platform/ui/PointerHandlers.h"
 
 namespace cueplay::widgets {
@@ -15,13 +18,21 @@ namespace cueplay::widgets {
 // touch or click into a callback with its anchored position, follows a finger while dragged, and
 // can be disabled. Several draggable buttons may overlap: a touch start registers each with the
 // mobile UI controller, which starts the drag of the topmost one.
+//
+// From the keyboard: the focus shows the hover look (and calls the hover callbacks); Enter or
+// Space clicks. A draggable button is picked up with Enter or Space, carried with the arrows from
+// where it was lifted to each of its drop targets in turn, and dropped with Enter or Space where
+// it stands, so the drop is judged as a finger's there would be; Escape (or Tab) puts it back.
 class ActivityButton : public engine::Component,
                        public ui::IPointerEnterHandler,
                        public ui::IPointerExitHandler,
-                       public ui::IPointerDownHandler {
+                       public ui::IPointerDownHandler,
+                       public ui::IFocusTarget {
   public:
     using PositionCallback = std::function<void(engine::Vec2)>;
     using Callback = std::function<void()>;
+    // Where a carried button can be put down: points of the canvas for its middle.
+    using DropTargets = std::function<std::vector<engine::Vec2>()>;
 
     // The button being dragged anywhere on the screen, or null.
     static ActivityButton* GrabbedButton();
@@ -49,6 +60,20 @@ class ActivityButton : public engine::Component,
     void ResetButton();
     void DoStartDragMobile();
 
+    void SetKeyboardDropTargets(DropTargets targets) { _dropTargets = std::move(targets); }
+    // Where the button's middle is on the canvas now, and where it was when it was initialised.
+    engine::Vec2 MiddleOnCanvas() const;
+    engine::Vec2 StartOnCanvas() const { return MiddleOnCanvas() + (_startPos - AnchoredPosition()); }
+    bool IsCarriedByKeyboard() const { return _keyboardCarry; }
+    bool CanTakeFocus() const override;
+    engine::Object* FocusObject() const override { return GetObject(); }
+    bool OnFocusKey(const engine::KeyPress& key) override;
+    void OnFocusGained() override;
+    void OnFocusLost() override;
+    bool HoldsFocus() const override { return _keyboardCarry; }
+    // The options of one question move among themselves with the arrows.
+    const void* FocusGroup() const override;
+
     // The look hooks, in this order; the base does nothing. The enabled and disabled looks are
     // named apart from the component's OnEnabled / OnDisabled: those run whenever the button's
     // object is shown or hidden, and must not repaint an answer that is on display.
@@ -75,6 +100,13 @@ class ActivityButton : public engine::Component,
     void UseBottomLeftAnchor();
 
   private:
+    void StartKeyboardCarry();
+    void MoveKeyboardCarry(int step);
+    void DropKeyboardCarry();
+    void PutBackKeyboardCarry();
+    // Moves the button so its middle is at a canvas point.
+    void MoveMiddleTo(engine::Vec2 canvasPoint);
+
     static bool IsUIOpen();
     // This frame's state of the finger that carries (or is about to carry) the button.
     std::optional<engine::Touch> OwnTouch() const;
@@ -90,6 +122,11 @@ class ActivityButton : public engine::Component,
     engine::Vec2 _startPos;
     int _touchId = 0;
     engine::Vec2 _dropScreenPos;
+    DropTargets _dropTargets;
+    bool _keyboardCarry = false;
+    // Where a keyboard carry began (canvas), and which drop target it stands on (-1: there).
+    engine::Vec2 _liftPoint;
+    int _carryTarget = -1;
 };
 
 }  // namespace cueplay::widgets

@@ -141,4 +141,17 @@ void ImageActivityButton::ShowAnswer(bool wasCorrect) {
         _image->SetColor(skin::UISkin::Skin().ButtonSelected);
 }
 
+std::string ImageActivityButton::AccessibleName() const {
+    ui::Image* image = _image.Get();
+    std::string name = image && image->Sprite() ? image->Sprite()->name : std::string();
+    if (size_t slash = name.find_last_of('/'); slash != std::string::npos)
+        name = name.substr(slash + 1);
+    if (size_t dot = name.find_last_of('.'); dot != std::string::npos && dot > 0)
+        name.resize(dot);
+    for (char& c : name)
+        if (c == '_' || c == '-')
+            c = ' ';
+    return name;
+}
+
 }  // namespace cueplay::widgets

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/engine/Handle.h"
 #include "platform/render/Texture.h"
@@ -36,6 +37,9 @@ class ImageActivityButton : public ActivityButton {
     void ShowHighlight() override;
     void HideHighlight() override;
     void ShowAnswer(bool wasCorrect) override;
+    // A picture has no label: it is called by its picture's file name ("element_10um.png" reads
+    // "element 10um").
+    std::string AccessibleName() const override;
 
   private:
     void SetSize(engine::Vec2 size);

@@ -15,6 +15,12 @@ struct VideoFacts {
     double DurationSeconds = 0.0;
     std::string Problem;   // why it does not play, for messages
     std::string Location;  // the address or file the player would open
+    // The caption file beside the video (NAME_new.vtt), which is optional: its text when there is
+    // one, or why it could not be had (a host that refused it; a missing file is no problem).
+    bool HasCaptions = false;
+    std::string Captions;
+    std::string CaptionsLocation;
+    std::string CaptionsProblem;
 };
 
 // Looks a module's videos up where the player streams them from.

@@ -1,5 +1,6 @@
 #include "content/schema/LintVideos.h"
 
+#include "content/schema/CaptionTrack.h"
 #include "content/schema/XMLUtils.h"
 
 namespace cueplay::XMLSchema {
@@ -29,11 +30,15 @@ const VideoFacts* LintVideos::Facts(const std::string& path, const std::string& 
         return nullptr;
     }
     auto it = _facts.find(name);
-    if (it == _facts.end())
+    const bool first = it == _facts.end();
+    if (first)
         it = _facts.emplace(name, _probe.Probe(_bundleName, name)).first;
     const VideoFacts& facts = it->second;
-    if (facts.Result == VideoFacts::Outcome::Plays)
+    if (facts.Result == VideoFacts::Outcome::Plays) {
+        if (first)
+            CheckCaptions(path, facts, asset, line);
         return &facts;
+    }
     std::string message =
         what + " " + LintProblem::Quote(path) + owner +
         (facts.Result == VideoFacts::Outcome::Missing ? " is not on the content host" : " does not play");
@@ -42,6 +47,35 @@ const VideoFacts* LintVideos::Facts(const std::string& path, const std::string& 
         {facts.Result == VideoFacts::Outcome::Missing ? missing : LintProblem::Severity::Error, asset, line,
          message});
     return nullptr;
+}
+
+void LintVideos::CheckCaptions(const std::string& path, const VideoFacts& facts, const std::string& asset,
+                               int line) {
+    const std::string which = "the captions of " + LintProblem::Quote(path) + " (" + facts.CaptionsLocation;
+    if (!facts.CaptionsProblem.empty()) {
+        // Captions are optional: a lesson plays without them, so this is not an error.
+        _problems.push_back({LintProblem::Severity::Warning, asset, line,
+                             which + ") could not be read: " + facts.CaptionsProblem});
+        return;
+    }
+    if (!facts.HasCaptions)
+        return;
+    CaptionTrack track;
+    std::string error;
+    if (!CaptionTrack::Parse(facts.Captions, track, error)) {
+        _problems.push_back({LintProblem::Severity::Error, asset, line,
+                             which + ") are not WebVTT the player reads: " + error});
+        return;
+    }
+    // A caption that starts after the end is never seen; a frame's worth of overhang is not.
+    constexpr double SLACK = 0.05;
+    for (const CaptionTrack::Cue& cue : track.Cues())
+        if (cue.end > facts.DurationSeconds + SLACK) {
+            _problems.push_back({LintProblem::Severity::Error, asset, line,
+                                 which + ") run to " + Seconds(cue.end) + ", past the end of the " +
+                                     Seconds(facts.DurationSeconds) + " video"});
+            return;
+        }
 }
 
 void LintVideos::CheckVideo(const std::string& path, const std::string& asset, int line,

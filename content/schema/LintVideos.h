@@ -12,7 +12,8 @@ namespace cueplay::XMLSchema {
 
 // The videos a module names, checked on the content host the way the player plays them: each is
 // there, opens and decodes, and every cue point of a step lies within its video, or the step waits
-// at a time the video never reaches. Each video is probed once however often it is named.
+// at a time the video never reaches; a video's caption file, when there is one, reads as WebVTT and
+// its cues end within the video. Each video is probed once however often it is named.
 class LintVideos {
   public:
     LintVideos(IVideoProbe& probe, std::string bundleName)
@@ -35,6 +36,8 @@ class LintVideos {
     const VideoFacts* Facts(const std::string& path, const std::string& asset, int line,
                             const std::string& what, LintProblem::Severity missing,
                             const std::string& owner = "");
+
+    void CheckCaptions(const std::string& path, const VideoFacts& facts, const std::string& asset, int line);
 
     IVideoProbe& _probe;
     std::string _bundleName;

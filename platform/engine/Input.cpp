@@ -23,7 +23,25 @@ void InputState::PrimaryUp(Vec2 p) {
 }
 
 void InputState::EscapePressed() {
-    _escapePending = true;
+    KeyDown(Key::Escape);
+    KeyUp(Key::Escape);
+}
+
+namespace {
+uint32_t Bit(Key key) {
+    return 1u << static_cast<unsigned>(key);
+}
+}  // namespace
+
+void InputState::KeyDown(Key key, bool shift, bool repeat) {
+    _keysPending.push_back({key, shift, repeat});
+    _keysHeld |= Bit(key);
+    if (key == Key::Escape && !repeat)
+        _escapePending = true;
+}
+
+void InputState::KeyUp(Key key) {
+    _keysHeld &= ~Bit(key);
 }
 
 void InputState::TouchDown(int fingerId, Vec2 position) {
@@ -63,6 +81,9 @@ void InputState::TakeSnapshot() {
     _current.primaryHeld = _held;
     _current.escapePressed = _escapePending;
     _current.touches = _fingers;
+    _current.keysPressed.swap(_keysPending);
+    _keysPending.clear();
+    _current.keysHeld = _keysHeld;
     _pressedPending = _releasedPending = _escapePending = false;
     std::erase_if(_fingers, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -93,6 +114,13 @@ bool Input::GetPrimaryButtonUp() {
 }
 bool Input::GetEscapeDown() {
     return Current().escapePressed;
+}
+bool Input::GetKeyDown(Key key) {
+    const auto& keys = Current().keysPressed;
+    return std::any_of(keys.begin(), keys.end(), [key](const KeyPress& k) { return k.key == key; });
+}
+bool Input::GetKey(Key key) {
+    return (Current().keysHeld & Bit(key)) != 0;
 }
 int Input::TouchCount() {
     return static_cast<int>(Current().touches.size());

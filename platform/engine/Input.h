@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/Math.h"
@@ -7,6 +8,17 @@
 namespace cueplay::engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+// The keys the UI is operated with besides typing: moving the keyboard focus, acting on what has it,
+// arrows for sliders and selections, and the back key.
+enum class Key { Tab, Enter, Space, Up, Down, Left, Right, Escape, Home, End };
+
+struct KeyPress {
+    Key key = Key::Tab;
+    bool shift = false;
+    // Sent again by the platform while the key stays down.
+    bool repeat = false;
+};
 
 struct Touch {
     int fingerId = 0;
@@ -23,6 +35,10 @@ struct InputSnapshot {
     bool primaryReleased = false;  // went up this frame
     bool escapePressed = false;
     std::vector<Touch> touches;
+    // Keys that went down this frame, in the order they did, and the keys down at the end of the
+    // event batch (one bit per Key).
+    std::vector<KeyPress> keysPressed;
+    uint32_t keysHeld = 0;
 };
 
 // The event queue the backends write into, and the per-frame snapshot read through `Input`.
@@ -32,6 +48,10 @@ class InputState {
     void PrimaryDown(Vec2 screenPosition);
     void PrimaryUp(Vec2 screenPosition);
     void EscapePressed();
+    // A key went down (or repeats while held) or came up. Escape going down also counts as the
+    // back key.
+    void KeyDown(Key key, bool shift = false, bool repeat = false);
+    void KeyUp(Key key);
     // Touch events; a finger that is down and not moved this frame reports Stationary.
     void TouchDown(int fingerId, Vec2 position);
     void TouchMoved(int fingerId, Vec2 position);
@@ -47,7 +67,9 @@ class InputState {
     bool _pressedPending = false;
     bool _releasedPending = false;
     bool _escapePending = false;
-    std::vector<Touch> _fingers;  // fingers known to be down, with this frame's phase
+    std::vector<Touch> _fingers;
+    std::vector<KeyPress> _keysPending;
+    uint32_t _keysHeld = 0;  // fingers known to be down, with this frame's phase
 };
 
 // Static view of the current world's input snapshot.
@@ -58,6 +80,8 @@ class Input {
     static bool GetPrimaryButton();      // held
     static bool GetPrimaryButtonUp();    // released this frame
     static bool GetEscapeDown();
+    static bool GetKeyDown(Key key);  // went down this frame (repeats included)
+    static bool GetKey(Key key);      // held
     static int TouchCount();
     static Touch GetTouch(int index);
     static const InputSnapshot& Snapshot();

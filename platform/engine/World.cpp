@@ -11,7 +11,7 @@ namespace {
 
 World* g_current = nullptr;
 
-uint64_t Key(HandleId id) {
+uint64_t MapKey(HandleId id) {
     return (static_cast<uint64_t>(id.index) << 32) | id.generation;
 }
 
@@ -109,7 +109,7 @@ Tracked* World::Resolve(HandleId id) const {
 HandleId World::RemapForClone(HandleId id) const {
     if (!_cloneMap)
         return id;
-    auto it = _cloneMap->find(Key(id));
+    auto it = _cloneMap->find(MapKey(id));
     return it == _cloneMap->end() ? id : it->second;
 }
 
@@ -281,12 +281,12 @@ std::unique_ptr<Object> World::CloneTree(const Object* source, std::vector<Clone
     copy->_rect._owner = copy.get();
     Allocate(copy.get());
     ++_liveObjects;
-    map[Key(source->Id())] = copy->Id();
+    map[MapKey(source->Id())] = copy->Id();
     for (auto& c : source->_components) {
         if (c->_pendingDestroy)
             continue;
         HandleId id = Reserve();
-        map[Key(c->Id())] = id;
+        map[MapKey(c->Id())] = id;
         plan.push_back({c.get(), copy.get(), id});
     }
     for (auto& child : source->_children) {

@@ -1,6 +1,7 @@
 #include "platform/media/MediaBackend.h"
 
 #include "platform/engine/World.h"
+#include "platform/media/MediaPlayer.h"
 #include "platform/media/MpvMediaPlayer.h"
 #include "platform/media/MpvVideoPlayer.h"
 
@@ -15,7 +16,10 @@ MediaBackend& MediaBackend::Current() {
 }
 
 MediaPlayer* MediaBackend::AddMediaPlayer(engine::Object& object) {
-    return Current().CreateMediaPlayer(object);
+    MediaPlayer* player = Current().CreateMediaPlayer(object);
+    if (player)
+        player->SetPlaybackRate(Current().PlaybackRate);
+    return player;
 }
 
 VideoPlayer* MediaBackend::AddVideoPlayer(engine::Object& object) {

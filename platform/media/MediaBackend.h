@@ -21,6 +21,9 @@ class MediaBackend {
     // A stream whose server accepts and then sends nothing ends in an error after this long,
     // rather than leaving a learner in front of a loading ring. Taken when a player is created.
     double NetworkTimeoutSeconds = 20.0;
+    // How fast new players play (MediaPlayer::SetPlaybackRate), so a video opened after the learner
+    // chose a speed plays at it.
+    double PlaybackRate = 1.0;
 
     std::function<MediaPlayer*(engine::Object&)> CreateMediaPlayer;
     std::function<VideoPlayer*(engine::Object&)> CreateVideoPlayer;

@@ -102,6 +102,13 @@ class Renderer {
     // Text entry (an on-screen keyboard, an input method) is switched on only while a field edits.
     virtual void SetTextInputActive(bool active) { _textInputActive = active; }
     bool IsTextInputActive() const { return _textInputActive; }
+    // Where the field that edits is drawn (device pixels, y up), so an input method can put its
+    // candidates beside it and a magnifier can follow it.
+    virtual void SetTextInputRect(const engine::Rect& rect) { _textInputRect = rect; }
+    const engine::Rect& TextInputRect() const { return _textInputRect; }
+    // The title of the output: the window's, which the desktop shows and announces.
+    virtual void SetTitle(const std::string& title) { _title = title; }
+    const std::string& Title() const { return _title; }
 
     // Counters of the last frame, for benchmarks and tests.
     int TrianglesDrawn() const { return _triangles; }
@@ -120,6 +127,8 @@ class Renderer {
     bool _textInputActive = false;
     bool _redrawRequested = false;
     uint64_t _framesShown = 0;
+    engine::Rect _textInputRect{0, 0, 0, 0};
+    std::string _title;
     int _triangles = 0;
     int _textRuns = 0;
 };

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,61 @@ bool HasGpuDevice() {
             return true;
     }
     return false;
+}
+
+// The keys that move the keyboard focus and act on what has it.
+std::optional<engine::Key> NavigationKey(SDL_Keycode sym) {
+    switch (sym) {
+        case SDLK_TAB:
+            return engine::Key::Tab;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return engine::Key::Enter;
+        case SDLK_SPACE:
+            return engine::Key::Space;
+        case SDLK_UP:
+            return engine::Key::Up;
+        case SDLK_DOWN:
+            return engine::Key::Down;
+        case SDLK_LEFT:
+            return engine::Key::Left;
+        case SDLK_RIGHT:
+            return engine::Key::Right;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return engine::Key::Escape;
+        case SDLK_HOME:
+            return engine::Key::Home;
+        case SDLK_END:
+            return engine::Key::End;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The keys an input field edits with while it has the text entry.
+EditKey EditKeyOf(SDL_Keycode sym) {
+    switch (sym) {
+        case SDLK_BACKSPACE:
+            return EditKey::Backspace;
+        case SDLK_DELETE:
+            return EditKey::Delete;
+        case SDLK_LEFT:
+            return EditKey::Left;
+        case SDLK_RIGHT:
+            return EditKey::Right;
+        case SDLK_HOME:
+            return EditKey::Home;
+        case SDLK_END:
+            return EditKey::End;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return EditKey::Submit;
+        case SDLK_TAB:
+            return EditKey::Tab;
+        default:
+            return EditKey::None;
+    }
 }
 
 Uint8 Channel(float v) {
@@ -286,39 +342,14 @@ void SdlRenderer::Poll(engine::World& world) {
                 _keyboard.Type(e.text.text);
                 break;
             case SDL_KEYDOWN:
-                switch (e.key.keysym.sym) {
-                    case SDLK_ESCAPE:
-                        if (!e.key.repeat)
-                            input.EscapePressed();
-                        break;
-                    case SDLK_BACKSPACE:
-                        _keyboard.Press(EditKey::Backspace);
-                        break;
-                    case SDLK_DELETE:
-                        _keyboard.Press(EditKey::Delete);
-                        break;
-                    case SDLK_LEFT:
-                        _keyboard.Press(EditKey::Left);
-                        break;
-                    case SDLK_RIGHT:
-                        _keyboard.Press(EditKey::Right);
-                        break;
-                    case SDLK_HOME:
-                        _keyboard.Press(EditKey::Home);
-                        break;
-                    case SDLK_END:
-                        _keyboard.Press(EditKey::End);
-                        break;
-                    case SDLK_RETURN:
-                    case SDLK_KP_ENTER:
-                        _keyboard.Press(EditKey::Submit);
-                        break;
-                    case SDLK_TAB:
-                        _keyboard.Press(EditKey::Tab);
-                        break;
-                    default:
-                        break;
-                }
+                if (std::optional<engine::Key> key = NavigationKey(e.key.keysym.sym))
+                    input.KeyDown(*key, (e.key.keysym.mod & KMOD_SHIFT) != 0, e.key.repeat != 0);
+                if (EditKey edit = EditKeyOf(e.key.keysym.sym); edit != EditKey::None)
+                    _keyboard.Press(edit);
+                break;
+            case SDL_KEYUP:
+                if (std::optional<engine::Key> key = NavigationKey(e.key.keysym.sym))
+                    input.KeyUp(*key);
                 break;
             default:
                 break;
@@ -336,6 +367,29 @@ void SdlRenderer::SetTextInputActive(bool active) {
         SDL_StartTextInput();
     else
         SDL_StopTextInput();
+}
+
+void SdlRenderer::SetTextInputRect(const engine::Rect& rect) {
+    Renderer::SetTextInputRect(rect);
+    if (!_window)
+        return;
+    // SDL wants window points with y down.
+    int winW = 0;
+    int winH = 0;
+    SDL_GetWindowSize(_window, &winW, &winH);
+    engine::Vec2Int size = OutputSize();
+    float sx = size.x > 0 ? static_cast<float>(winW) / static_cast<float>(size.x) : 1.0f;
+    float sy = size.y > 0 ? static_cast<float>(winH) / static_cast<float>(size.y) : 1.0f;
+    SDL_Rect r{static_cast<int>(rect.x * sx),
+               static_cast<int>((static_cast<float>(size.y) - rect.y - rect.height) * sy),
+               static_cast<int>(rect.width * sx), static_cast<int>(rect.height * sy)};
+    SDL_SetTextInputRect(&r);
+}
+
+void SdlRenderer::SetTitle(const std::string& title) {
+    Renderer::SetTitle(title);
+    if (_window)
+        SDL_SetWindowTitle(_window, title.c_str());
 }
 
 void SdlRenderer::BeginFrame(engine::Color clear) {

@@ -50,6 +50,8 @@ class SdlRenderer final : public Renderer {
     void SetClip(std::optional<engine::Rect> clip) override;
     void EndFrame() override;
     void SetTextInputActive(bool active) override;
+    void SetTextInputRect(const engine::Rect& rect) override;
+    void SetTitle(const std::string& title) override;
 
     // The pixels drawn so far in this frame (call before EndFrame), RGBA top row first.
     bool ReadPixels(Texture& out, std::string& error);

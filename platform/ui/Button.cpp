@@ -12,4 +12,13 @@ void Button::Press() {
     OnClick.Invoke();
 }
 
+bool Button::OnFocusKey(const engine::KeyPress& key) {
+    if (key.key != engine::Key::Enter && key.key != engine::Key::Space)
+        return false;
+    // Holding the key down presses once.
+    if (!key.repeat)
+        Press();
+    return true;
+}
+
 }  // namespace cueplay::ui

@@ -215,6 +215,24 @@ void InputField::OnPointerDown(const PointerEventData& data) {
         Focus();
 }
 
+void InputField::OnFocusGained() {
+    Selectable::OnFocusGained();
+    Focus();
+}
+
+void InputField::OnFocusLost() {
+    Selectable::OnFocusLost();
+    LoseFocus();
+}
+
+bool InputField::OnFocusKey(const engine::KeyPress& key) {
+    if (key.key != engine::Key::Enter && key.key != engine::Key::Space)
+        return false;
+    if (!_focused && !key.repeat)
+        Focus();
+    return true;
+}
+
 void InputField::OnCreated() {
     Selectable::OnCreated();
     _caret = Length();

@@ -13,8 +13,9 @@ namespace cueplay::ui {
 class Text;
 class Image;
 
-// A one-line text entry. A press on it starts editing (the platform's text entry is switched on);
-// typed text goes in at the caret; Enter or a press elsewhere ends editing. The text label shows
+// A one-line text entry. A press on it, or the keyboard focus reaching it, starts editing (the
+// platform's text entry is switched on); typed text goes in at the caret; Enter, Tab or a press
+// elsewhere ends editing (Enter or Space on the focused field starts it again). The text label shows
 // the text literally (tags are not interpreted), or one mask character per character for a
 // password; the placeholder shows while the text is empty.
 class InputField : public Selectable {
@@ -57,6 +58,9 @@ class InputField : public Selectable {
     void HandleKeys(const std::vector<render::KeyEvent>& keys);
 
     void OnPointerDown(const PointerEventData& data) override;
+    void OnFocusGained() override;
+    void OnFocusLost() override;
+    bool OnFocusKey(const engine::KeyPress& key) override;
 
   protected:
     void OnCreated() override;

@@ -26,7 +26,7 @@ Selectable::State Selectable::CurrentState() const {
         return State::Disabled;
     if (_pointerDown)
         return State::Pressed;
-    return _pointerInside ? State::Highlighted : State::Normal;
+    return _pointerInside || _keyboardFocused ? State::Highlighted : State::Normal;
 }
 
 void Selectable::ApplyState(bool instant) {
@@ -68,6 +68,20 @@ void Selectable::OnDisabled() {
     _pointerInside = false;
     _pointerDown = false;
     ApplyState(true);
+}
+
+std::string Selectable::AccessibleName() const {
+    return _accessibleName.empty() ? IFocusTarget::AccessibleName() : _accessibleName;
+}
+
+void Selectable::OnFocusGained() {
+    _keyboardFocused = true;
+    ApplyState(false);
+}
+
+void Selectable::OnFocusLost() {
+    _keyboardFocused = false;
+    ApplyState(false);
 }
 
 void Selectable::OnPointerEnter(const PointerEventData&) {

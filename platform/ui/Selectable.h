@@ -1,8 +1,11 @@
 #pragma once
 
+#include <string>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Math.h"
+#include "platform/ui/FocusTarget.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/PointerHandlers.h"
 
@@ -19,13 +22,15 @@ struct ColorBlock {
 };
 
 // The shared part of every widget the learner operates: whether it is interactable, its state
-// (normal, highlighted under the pointer, pressed, disabled) and the colour-tint transition that
-// shows the state on a target graphic (by default the graphic on the same object).
+// (normal, highlighted under the pointer or while it has the keyboard focus, pressed, disabled)
+// and the colour-tint transition that shows the state on a target graphic (by default the graphic
+// on the same object). Every interactable widget takes the keyboard focus.
 class Selectable : public engine::Component,
                    public IPointerEnterHandler,
                    public IPointerExitHandler,
                    public IPointerDownHandler,
-                   public IPointerUpHandler {
+                   public IPointerUpHandler,
+                   public IFocusTarget {
   public:
     enum class Transition { None, ColorTint };
     enum class State { Normal, Highlighted, Pressed, Disabled };
@@ -51,6 +56,15 @@ class Selectable : public engine::Component,
     void OnPointerDown(const PointerEventData& data) override;
     void OnPointerUp(const PointerEventData& data) override;
 
+    // The name read out for the widget: the one given, else its label's text.
+    void SetAccessibleName(std::string name) { _accessibleName = std::move(name); }
+    std::string AccessibleName() const override;
+    bool CanTakeFocus() const override { return IsInteractive(); }
+    engine::Object* FocusObject() const override { return GetObject(); }
+    void OnFocusGained() override;
+    void OnFocusLost() override;
+    bool HasKeyboardFocus() const { return _keyboardFocused; }
+
   protected:
     void OnCreated() override;
     void OnEnabled() override;
@@ -64,6 +78,8 @@ class Selectable : public engine::Component,
     engine::Handle<Graphic> _targetGraphic;
     bool _pointerInside = false;
     bool _pointerDown = false;
+    bool _keyboardFocused = false;
+    std::string _accessibleName;
 };
 
 }  // namespace cueplay::ui

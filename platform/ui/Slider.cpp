@@ -76,6 +76,56 @@ void Slider::SetFillRect(engine::Object* fill) {
     UpdateVisuals();
 }
 
+float Slider::KeyStep() const {
+    if (_keyStep > 0)
+        return _keyStep;
+    return _wholeNumbers ? 1.0f : std::fabs(_maxValue - _minValue) / 20.0f;
+}
+
+bool Slider::OnFocusKey(const engine::KeyPress& key) {
+    if (!IsInteractive())
+        return false;
+    if (key.key == engine::Key::Home || key.key == engine::Key::End) {
+        SetValue(key.key == engine::Key::Home ? _minValue : _maxValue);
+        return true;
+    }
+    engine::Vec2 arrow;
+    switch (key.key) {
+        case engine::Key::Up:
+            arrow = {0, 1};
+            break;
+        case engine::Key::Down:
+            arrow = {0, -1};
+            break;
+        case engine::Key::Left:
+            arrow = {-1, 0};
+            break;
+        case engine::Key::Right:
+            arrow = {1, 0};
+            break;
+        default:
+            return false;
+    }
+    // The way the value grows on screen, the slider's rotation included.
+    engine::Vec2 grows{1, 0};
+    if (engine::Object* area = TrackArea(); area && Canvas::Of(area)) {
+        auto c = Canvas::ScreenCorners(*area);
+        grows = Axis() == 0 ? c[3] - c[0] : c[1] - c[0];
+        if (Reversed())
+            grows = grows * -1.0f;
+    } else if (Axis() == 1) {
+        grows = {0, Reversed() ? -1.0f : 1.0f};
+    }
+    float length = std::hypot(grows.x, grows.y);
+    float along = length > 0 ? (arrow.x * grows.x + arrow.y * grows.y) / length : 0;
+    // An arrow across the track: up and right raise, as they do on most sliders.
+    int sign = std::fabs(along) > 0.3f
+                   ? (along > 0 ? 1 : -1)
+                   : (key.key == engine::Key::Up || key.key == engine::Key::Right ? 1 : -1);
+    SetValue(_value + static_cast<float>(sign) * KeyStep());
+    return true;
+}
+
 int Slider::Axis() const {
     return _direction == Direction::LeftToRight || _direction == Direction::RightToLeft ? 0 : 1;
 }

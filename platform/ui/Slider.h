@@ -13,7 +13,9 @@ namespace cueplay::ui {
 // A value between a minimum and a maximum chosen by dragging a handle along a track. The handle
 // sits inside a handle area (its parent rectangle) at the value's fraction; the fill rectangle's
 // far edge follows it. Pressing anywhere on the slider moves the handle there and dragging keeps
-// it under the pointer, whatever the slider's rotation.
+// it under the pointer, whatever the slider's rotation. With the keyboard focus the arrows step the
+// value (the arrow pointing the way the value grows on screen raises it, the opposite one lowers it),
+// Home and End go to the ends.
 class Slider : public Selectable, public IInitializePotentialDragHandler, public IDragHandler {
   public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
@@ -45,6 +47,11 @@ class Slider : public Selectable, public IInitializePotentialDragHandler, public
 
     // The value a screen point would choose (the point's fraction along the handle area).
     float ValueAtScreenPoint(engine::Vec2 screenPoint) const;
+    // How far an arrow key moves the value: 1 for whole numbers, else a twentieth of the range,
+    // unless set (0 goes back to that).
+    float KeyStep() const;
+    void SetKeyStep(float step) { _keyStep = step; }
+    bool OnFocusKey(const engine::KeyPress& key) override;
 
     void OnPointerDown(const PointerEventData& data) override;
     void OnPointerUp(const PointerEventData& data) override;
@@ -71,6 +78,7 @@ class Slider : public Selectable, public IInitializePotentialDragHandler, public
     engine::Handle<engine::Object> _handleRect;
     engine::Handle<engine::Object> _fillRect;
     bool _grabbed = false;
+    float _keyStep = 0.0f;
 };
 
 }  // namespace cueplay::ui

@@ -34,4 +34,12 @@ void Toggle::OnPointerClick(const PointerEventData&) {
         SetIsOn(!_isOn);
 }
 
+bool Toggle::OnFocusKey(const engine::KeyPress& key) {
+    if (key.key != engine::Key::Enter && key.key != engine::Key::Space)
+        return false;
+    if (!key.repeat && IsInteractive())
+        SetIsOn(!_isOn);
+    return true;
+}
+
 }  // namespace cueplay::ui

@@ -6,7 +6,8 @@
 
 namespace cueplay::ui {
 
-// An on/off switch: a click flips it; its graphic (the check mark) shows while it is on.
+// An on/off switch: a click, or Enter or Space while it has the keyboard focus, flips it; its
+// graphic (the check mark) shows while it is on.
 class Toggle : public Selectable, public IPointerClickHandler {
   public:
     UIEvent<bool> OnValueChanged;
@@ -19,6 +20,7 @@ class Toggle : public Selectable, public IPointerClickHandler {
     void SetCheckGraphic(Graphic* graphic);
 
     void OnPointerClick(const PointerEventData& data) override;
+    bool OnFocusKey(const engine::KeyPress& key) override;
 
   protected:
     void OnEnabled() override;

@@ -115,11 +115,17 @@ void UISystem::SetFocusedField(InputField* field) {
     _focused = field;
     if (previous)
         previous->LoseFocus();
-    if (_renderer || field)
+    if (_renderer || field) {
         Renderer().SetTextInputActive(field != nullptr);
+        if (std::optional<engine::Rect> rect = field ? field->FocusScreenRect() : std::nullopt)
+            Renderer().SetTextInputRect(*rect);
+    }
 }
 
 void UISystem::DispatchEvents() {
+    // Whether the frame's keys were typed into a field, decided before the field may end its
+    // editing on one of them (Enter ends it and must not also press what has the focus).
+    const bool editing = _focused.Get() != nullptr;
     _events.Process(*this);
     auto keys = Renderer().Keys().Take();
     InputField* field = _focused.Get();
@@ -129,6 +135,7 @@ void UISystem::DispatchEvents() {
     }
     if (field && !keys.empty())
         field->HandleKeys(keys);
+    _focus.Process(*this, editing && field);
 }
 
 void UISystem::LayoutPass() {
@@ -170,6 +177,7 @@ void UISystem::DrawCanvases(render::Renderer& r) {
         });
         r.SetClip(std::nullopt);
     }
+    _focus.Draw(r);
     r.EndFrame();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/render/FrameRecorder.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/KeyboardFocus.h"
 
 namespace cueplay::engine {
 class World;
@@ -22,10 +23,10 @@ class Canvas;
 class Graphic;
 class InputField;
 
-// The UI of one world: its canvases, the renderer they draw with, the event system, and the
-// three frame steps the UI adds to the loop (in the layout stage: pointer and key events, then
-// layout; in the render stage: drawing). Made on first use as a world service; a world that never
-// sets a renderer runs with the headless one.
+// The UI of one world: its canvases, the renderer they draw with, the event system, the keyboard
+// focus, and the three frame steps the UI adds to the loop (in the layout stage: pointer and key
+// events, then layout; in the render stage: drawing, the focus ring last). Made on first use as a world
+// service; a world that never sets a renderer runs with the headless one.
 class UISystem {
   public:
     UISystem();
@@ -41,6 +42,7 @@ class UISystem {
     render::Renderer& Renderer();
     render::FontLibrary& Fonts() { return Renderer().Fonts(); }
     EventSystem& Events() { return _events; }
+    KeyboardFocus& Focus() { return _focus; }
 
     // Colour of the borders around the design area (and behind everything).
     engine::Color BorderColor() const { return _borderColor; }
@@ -75,6 +77,7 @@ class UISystem {
     std::unique_ptr<render::FrameRecorder> _recorder;
     std::vector<engine::Handle<Canvas>> _canvases;
     EventSystem _events;
+    KeyboardFocus _focus;
     engine::Handle<InputField> _focused;
     engine::Color _borderColor{0, 0, 0, 1};
     int _layoutStage = 0;

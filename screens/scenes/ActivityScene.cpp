@@ -67,6 +67,7 @@ TopBar BuildTopBar(engine::World& w, Object* screen) {
     Object* menu = Box(w, "ActivityMenuButton", bar, {0, 0.5f}, {6, 0}, {34, 30});
     ui::Image* menuBack = Paint(menu, palette::TOP_BAR, true);
     auto* menuButton = menu->AddComponent<ui::Button>();
+    menuButton->SetAccessibleName("Steps of the module");
     menuButton->SetTargetGraphic(menuBack);
     menuButton->SetColors(TopBarButtonTints());
     for (int i = 0; i < 3; ++i)
@@ -103,6 +104,7 @@ video::VideoButtonControl* BuildVideoButton(engine::World& w, Object* row, int i
     // the frame from then on, so it carries no tag for the skinner to paint over.
     ui::Image* frame = Paint(o, palette::ACCENT.Resolve(), true);
     auto* thumbnail = o->AddComponent<ui::Button>();
+    thumbnail->SetAccessibleName("Clip " + std::to_string(index + 1));
     thumbnail->SetTargetGraphic(frame);
     // A chosen or judged clip takes no clicks, and that is its state rather than a fault: its frame
     // keeps its colour at full strength instead of greying out.
@@ -125,7 +127,8 @@ video::VideoButtonControl* BuildVideoButton(engine::World& w, Object* row, int i
     Object* overlay = Area(w, "PlayOverlay", o, {0, 0}, {1, 1}, inset, outset);
     Paint(overlay, Color::Rgba8(0x0b, 0x11, 0x18, 110));
     Object* play = Box(w, "PlayButton", overlay, {0.5f, 0.5f}, {0, 0}, {44, 44});
-    FlatButton(w, play, "\xE2\x96\xB6", 18, Color::Rgba8(255, 255, 255, 230), palette::INK);
+    FlatButton(w, play, "\xE2\x96\xB6", 18, Color::Rgba8(255, 255, 255, 230), palette::INK)
+        ->SetAccessibleName("Play clip " + std::to_string(index + 1));
     // In words and shapes too, in white on the state's colour (the control paints them when it
     // shows them): the chosen clip's tab hangs from the frame, a verdict sits on its corner.
     auto mark = [&](const std::string& name, const std::string& text, Vec2 at, Vec2 position, Vec2 size,
@@ -449,7 +452,7 @@ void BuildActivityScene(engine::World& w) {
     playback::ActivityUI::Elements elements;
     elements.videoPlayer = videoController;
     elements.playerManager = videoManager;
-    elements.videoUI = BuildVideoControls(w, picture.band, videoController);
+    elements.videoUI = BuildVideoControls(w, picture.band, videoController, content);
     elements.bgImage = picture.background;
     elements.moduleTitle = top.moduleTitle;
     elements.activityTitle = top.activityTitle;

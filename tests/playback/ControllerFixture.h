@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@
 #include "core/AppFocusController.h"
 #include "platform/media/FakeMediaPlayer.h"
 #include "platform/media/MediaBackend.h"
+#include "platform/storage/DataFolders.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -248,6 +251,23 @@ class InteractiveControllerTest : public ::testing::Test {
     ui::Text* toastText = nullptr;
     FeedbackToastUI* toast = nullptr;
     InteractiveController* controller = nullptr;
+};
+
+// The same, with the preferences (playback rate, captions) in a folder of the test's own, never
+// the user's.
+class ControllerWithOwnPreferences : public InteractiveControllerTest {
+  protected:
+    ControllerWithOwnPreferences() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "cueplay-prefs-XXXXXX").string();
+        folder = mkdtemp(tmpl.data()) ? std::filesystem::path(tmpl) : std::filesystem::path();
+        storage::DataFolders::SetConfigFolder(folder);
+    }
+    ~ControllerWithOwnPreferences() override {
+        storage::DataFolders::SetConfigFolder({});
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    std::filesystem::path folder;
 };
 
 }  // namespace cueplay::playback::testing

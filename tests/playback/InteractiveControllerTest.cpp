@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/render/Renderer.h"
+#include "platform/ui/UISystem.h"
 #include "tests/playback/ControllerFixture.h"
 
 namespace cueplay::playback::testing {
@@ -222,4 +224,16 @@ TEST_F(InteractiveControllerTest, TheLayoutsAndControlsTheShellOffersFollowEachS
 }
 
 }  // namespace
+TEST_F(InteractiveControllerTest, TheWindowTitleNamesTheStepTheLearnerIsOn) {
+    FakeActivity* first = Add("Bleed the pressure", Node({{1.0f, false, 0.0f}}));
+    Add("Remove the bowl", Node({{1.0f, false, 0.0f}}));
+    Start(AppState::Training);
+    const render::Renderer& window = ui::UISystem::Get().Renderer();
+    EXPECT_EQ(window.Title().rfind("Bleed the pressure (1 of 2)", 0), 0u) << window.Title();
+    ASSERT_TRUE(RunUntil([&] { return !first->CueCalls.empty(); }, 3));
+    first->Answer(true);
+    ASSERT_TRUE(RunUntil([&] { return window.Title().rfind("Remove the bowl (2 of 2)", 0) == 0; }, 10))
+        << window.Title();
+}
+
 }  // namespace cueplay::playback::testing

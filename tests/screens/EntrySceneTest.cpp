@@ -178,11 +178,18 @@ class SignupTest : public EntryTest {
         engine::BrowserLauncher::SetOpenerProgram({});
         EntryTest::TearDown();
     }
+    // What the opener wrote, once it has written a whole line: the shell creates the file before
+    // it writes to it, so the file being there is not enough.
     std::string Opened() {
-        for (int i = 0; i < 200 && !fs::exists(opened); ++i)
+        std::string text;
+        for (int i = 0; i < 200; ++i) {
+            std::ifstream in(opened);
+            text.assign(std::istreambuf_iterator<char>(in), {});
+            if (!text.empty() && text.back() == '\n')
+                break;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::ifstream in(opened);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        return text;
     }
     fs::path opened;
 };

@@ -24,6 +24,12 @@ void TestWorld::StepSeconds(double seconds) {
     Step(frames < 1 ? 1 : frames);
 }
 
+void TestWorld::PressKey(engine::Key key, bool shift) {
+    Input().KeyDown(key, shift);
+    Input().KeyUp(key);
+    Step();
+}
+
 void TestWorld::Click(engine::Vec2 screenPosition) {
     Input().PrimaryDown(screenPosition);
     Step();

@@ -37,6 +37,8 @@ class TestWorld {
 
     // A click at a screen position: pressed in the next frame, released in the one after.
     void Click(engine::Vec2 screenPosition);
+    // A key pressed and let go, seen in the next frame (which this runs).
+    void PressKey(engine::Key key, bool shift = false);
 
     // An indented listing of every loaded scene's tree ("name [inactive]"), for assertions and
     // failure messages.

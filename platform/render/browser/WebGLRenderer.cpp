@@ -105,11 +105,25 @@ EM_JS(void, cueplay_input_listen, (const char* selector), {
     c.addEventListener("pointerup", up(6));
     c.addEventListener("pointercancel", up(7));
     const keys = { Backspace: 1, Delete: 2, ArrowLeft: 3, ArrowRight: 4, Home: 5, End: 6, Enter: 7, Tab: 8 };
+    // The keys the player is worked with besides typing (engine::Key's order).
+    const nav = { Tab: 0, Enter: 1, " ": 2, ArrowUp: 3, ArrowDown: 4, ArrowLeft: 5, ArrowRight: 6, Escape: 7,
+                  Home: 8, End: 9 };
+    // The canvas is in the page's Tab order; while it (or nothing else) has the page's focus, Tab
+    // and the arrows work the player rather than the page. A learner leaves it for the page's own
+    // controls by pointer, or by the page's focus moving elsewhere.
+    if (!c.hasAttribute("tabindex")) c.tabIndex = 0;
+    const ours = () => document.activeElement === c || document.activeElement === document.body ||
+                       !document.activeElement;
+    window.addEventListener("keyup", (e) => {
+        if (e.key in nav) q.events.push([12, nav[e.key], 0, 0]);
+    });
     window.addEventListener("keydown", (e) => {
-        if (e.key === "Escape") {
-            if (!e.repeat) q.events.push([8, 0, 0, 0]);
-            return;
+        if (e.key in nav && ours()) {
+            q.events.push([11, nav[e.key], e.shiftKey ? 1 : 0, e.repeat ? 1 : 0]);
+            // A typed space still reaches a field that edits.
+            if (e.key !== " " || !q.typing) e.preventDefault();
         }
+        if (e.key === "Escape") return;
         if (!q.typing) return;
         if (keys[e.key]) {
             q.events.push([9, keys[e.key], 0, 0]);
@@ -368,6 +382,14 @@ void WebGLRenderer::Poll(engine::World& world) {
                     break;
                 case 8:
                     input.EscapePressed();
+                    break;
+                case 11:
+                    if (finger >= 0 && finger <= static_cast<int>(engine::Key::End))
+                        input.KeyDown(static_cast<engine::Key>(finger), e[2] != 0, e[3] != 0);
+                    break;
+                case 12:
+                    if (finger >= 0 && finger <= static_cast<int>(engine::Key::End))
+                        input.KeyUp(static_cast<engine::Key>(finger));
                     break;
                 case 9: {
                     static constexpr EditKey KEYS[] = {EditKey::None, EditKey::Backspace, EditKey::Delete,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,34 @@ TEST_F(LintVideosTest, EveryVideoIsPlayedByTheMediaStackAndEveryCueLiesWithinIt)
         << folder.output;
     EXPECT_NE(folder.output.find("cue point 'Strainer' at 9 s lies outside the 2 s video"), std::string::npos)
         << folder.output;
+}
+
+TEST_F(LintVideosTest, ACaptionFileReadsAsWebVTTAndEndsWithinItsVideo) {
+    std::ofstream(videos / "intro_Pump_EU_new.vtt") << "WEBVTT\n\n00:01.000 --> 00:09.500\nThe pump\n";
+    std::ofstream(videos / "check_valve_new.vtt") << "WEBVTT\n\n00:01.000 -> 00:02.000\nNo arrow\n";
+    std::ofstream(videos / "label_parts_new.vtt") << "WEBVTT\n\n00:08.000 --> 00:12.000\nToo long\n";
+    std::ofstream(videos / "prime_new.vtt") << "WEBVTT\n";
+    server->Misbehave("/videos/pumpbasics/prime_new.vtt", devserver::Fault::Http(503));
+    const std::string at = server->BaseUrl() + "videos/pumpbasics/";
+    CommandResult site = Lint(server->BaseUrl());
+    EXPECT_EQ(site.status, 1) << site.output;
+    for (const std::string& expected : std::vector<std::string>{
+             "error: the captions of 'videos/check_valve' (" + at +
+                 "check_valve_new.vtt) are not WebVTT the player reads: line 3: a cue needs a timing line",
+             "error: the captions of 'videos/label_parts' (" + at +
+                 "label_parts_new.vtt) run to 12 s, past the end of the 10 s video",
+             "warning: the captions of 'videos/prime' (" + at +
+                 "prime_new.vtt) could not be read: the host answered HTTP 503",
+             "2 errors, 2 warnings"})
+        EXPECT_NE(site.output.find(expected), std::string::npos) << expected << "\n" << site.output;
+    EXPECT_EQ(site.output.find("intro_Pump_EU_new.vtt"), std::string::npos) << "a good file is not told";
+
+    server->BehaveAgain();
+    CommandResult folder = Lint(host.string());
+    EXPECT_NE(folder.output.find("(" + (videos / "label_parts_new.vtt").string() + ") run to 12 s"),
+              std::string::npos)
+        << folder.output;
+    EXPECT_NE(folder.output.find("check_valve_new.vtt) are not WebVTT"), std::string::npos) << folder.output;
 }
 
 }  // namespace
