@@ -177,6 +177,8 @@ char32_t UnicodeCase::ToUpper(char32_t c) {
 }
 
 bool UnicodeCase::IsWordChar(char32_t c) {
+    if (c < 0x80)
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
     auto it = std::upper_bound(WORD_RANGES.begin(), WORD_RANGES.end(), c,
                                [](char32_t value, const Range& r) { return value < r.first; });
     return it != WORD_RANGES.begin() && c <= std::prev(it)->last;
@@ -199,6 +201,10 @@ std::string UnicodeCase::ToUpper(std::string_view utf8) {
 }
 
 bool UnicodeCase::IsWordCharAt(std::string_view utf8, size_t at, size_t& length) {
+    if (at < utf8.size() && static_cast<unsigned char>(utf8[at]) < 0x80) {
+        length = 1;
+        return IsWordChar(static_cast<unsigned char>(utf8[at]));
+    }
     char32_t c;
     length = Utf8::DecodeAt(utf8, at, c);
     if (length == 0) {
