@@ -3,6 +3,9 @@
 #include <mpv/client.h>
 #include <mpv/render.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <bit>
 #include <chrono>
@@ -106,6 +109,21 @@ bool RenderInto(mpv_render_context* render, int width, int height, size_t stride
     return mpv_render_context_render(render, params) >= 0;
 }
 
+// libmpv's decoder threads allocate frame buffers of a few hundred kilobytes to a few megabytes.
+// glibc raises its mmap threshold each time such a buffer is freed, until buffers this size are cut
+// from per-thread arenas that keep the memory after the player has closed: every video a learner
+// opened stayed in the process (about 10 MB a video, 900 MB after a hundred activities). With the
+// threshold fixed below a frame's size, frame buffers are mappings that go back to the system. The
+// trim threshold, raised along with it by pictures decoded before the first video, goes back to
+// its default.
+void KeepFrameBuffersReturnable() {
+#if defined(__GLIBC__)
+    static const bool fixed =
+        ::mallopt(M_MMAP_THRESHOLD, 256 * 1024) == 1 && ::mallopt(M_TRIM_THRESHOLD, 128 * 1024) == 1;
+    (void)fixed;
+#endif
+}
+
 }  // namespace
 
 std::unique_ptr<MpvCore> MpvCore::ForPlayer(const char* who, std::shared_ptr<render::Texture> frame) {
@@ -130,6 +148,7 @@ struct MpvCore::Impl {
 
 MpvCore::MpvCore(bool audioOutput, std::shared_ptr<render::Texture> frame)
     : _impl(std::make_unique<Impl>()), _frame(std::move(frame)) {
+    KeepFrameBuffersReturnable();
     mpv_handle* mpv = mpv_create();
     if (!mpv) {
         _initError = "libmpv could not create a player";
