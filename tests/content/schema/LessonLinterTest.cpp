@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -207,14 +208,22 @@ TEST(LessonLinterTest, EachKindOfDamageIsReportedWithItsFileAndLine) {
              c.Replace("startup_order.xml", "Press start.", "__PUMP__Press\nstart.__END__");
          },
          "startup_order.xml", 20, "content token '__PUMP__' stays in the text (a variant block must close"},
+        {"a line of many tokens",
+         [](LessonCopy& c) {
+             std::string many;
+             for (int k = 1; k <= 12; ++k)
+                 many += "__T" + std::to_string(k) + "__ ";
+             c.Replace("startup_order.xml", "Press start.", many);
+         },
+         "startup_order.xml", 20, "'__T9__', '__T10__' and 2 more stay in the text"},
     };
+    const std::set<std::string> warnings = {"a block that spans a line break", "a line of many tokens"};
     for (const DamageCase& c : cases) {
         LessonCopy copy;
         c.damage(copy);
         std::vector<LintProblem> problems = copy.Lint();
-        LintProblem::Severity level = std::string(c.name) == "a block that spans a line break"
-                                          ? LintProblem::Severity::Warning
-                                          : LintProblem::Severity::Error;
+        LintProblem::Severity level =
+            warnings.count(c.name) ? LintProblem::Severity::Warning : LintProblem::Severity::Error;
         EXPECT_TRUE(Has(problems, c.asset, c.line, c.message, level)) << c.name << ":\n" << Dump(problems);
     }
 }
