@@ -13,11 +13,16 @@ using namespace cueplay;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::QuietLogs();
-    // The archive library reads from a file, as the player's bundles are; one per process, removed
-    // when it ends.
+    // The archive library reads from a file, as the player's bundles are; one per process, in
+    // memory where the system offers a folder for it, removed when the process ends.
     struct ScratchFile {
-        std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                     ("cueplay-fuzz-" + std::to_string(::getpid()) + ".assetbundle");
+        std::filesystem::path path =
+            Folder() / ("cueplay-fuzz-" + std::to_string(::getpid()) + ".assetbundle");
+        static std::filesystem::path Folder() {
+            std::error_code ec;
+            return std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
+                                                                 : std::filesystem::temp_directory_path();
+        }
         ~ScratchFile() {
             std::error_code ec;
             std::filesystem::remove(path, ec);
