@@ -10,7 +10,11 @@
 #include "content/schema/XMLUtils.h"
 #include "platform/bundle/TexturePixels.h"
 #include "platform/engine/Log.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/UISystem.h"
 #include "playback/ActivityUI.h"
 #include "playback/UIPrefabs.h"
 #include "widgets/ActivityScreenHooks.h"
@@ -126,6 +130,26 @@ void InteractiveActivity::InitColormap(std::shared_ptr<render::Texture> colormap
 std::optional<std::string> InteractiveActivity::GetColorAtScreenPos(engine::Vec2 screenPos) const {
     engine::Vec2Int xml = widgets::CoordsUtils::ScreenToXMLCoords(screenPos);
     return GetColorAtXMLPos({static_cast<float>(xml.x), static_cast<float>(xml.y)});
+}
+
+std::optional<std::string> InteractiveActivity::ColorJudgedAt(engine::Vec2 screenPos) const {
+    if (!ShowsPicture(screenPos))
+        return std::nullopt;
+    return GetColorAtScreenPos(screenPos);
+}
+
+bool InteractiveActivity::ShowsPicture(engine::Vec2 screenPos) {
+    playback::UIPrefabs* prefabs = playback::UIPrefabs::Instance();
+    engine::Object* overlays = prefabs ? prefabs->OverlayContentParent.Get() : nullptr;
+    ui::Canvas* canvas = overlays ? ui::Canvas::Of(overlays) : nullptr;
+    if (!canvas)
+        return true;  // no screen around the activity: nothing hides the picture
+    // The overlays show through the window of the active layout, which is where the picture shows.
+    if (!ui::RectMask::Shows(*overlays, canvas->ScreenToCanvas(screenPos)))
+        return false;
+    // A panel, a button or the toast drawn over the picture is what a click there is meant for.
+    ui::UISystem* system = ui::UISystem::Find();
+    return !system || !ui::EventSystem::Raycast(*system, screenPos);
 }
 
 std::optional<std::string> InteractiveActivity::GetColorAtXMLPos(engine::Vec2 xmlPos) const {

@@ -65,6 +65,11 @@ class InteractiveActivity : public ActivityBase {
     // Clears both counters and the completion; the explanation stays.
     void ResetAttempts();
 
+    // The colour of the current map that a click at a screen point is judged by: none when no map
+    // is set, or when the point does not show the step's picture (a panel, a button or the toast is
+    // drawn there, or the layout does not show that part of the band).
+    std::optional<std::string> ColorJudgedAt(engine::Vec2 screenPos) const;
+
     // Colour texts are equal after lower-casing and trimming; there is no tolerance.
     static bool CompareHexColors(const std::string& c1, const std::string& c2);
     // The first structure of question `cuePointInd` whose colour is `color`, -1 when none is.
@@ -114,6 +119,8 @@ class InteractiveActivity : public ActivityBase {
 
     // Whether an overlay of the activity screen (settings, selection list, pause) takes the input.
     static bool IsUIOpen();
+    // Whether the step's picture is what shows at a screen point (see ColorJudgedAt).
+    static bool ShowsPicture(engine::Vec2 screenPos);
 
     bool _skipVideoOnFailure = false;
 

@@ -107,7 +107,7 @@ void PaCActivity::UpdateActivity() {
 
 void PaCActivity::CheckVibrate() {
     const XMLSchema::VibrateNode& vibrate = *_schema->Vibrate;
-    std::optional<std::string> color = GetColorAtScreenPos(engine::Input::PointerPosition());
+    std::optional<std::string> color = ColorJudgedAt(engine::Input::PointerPosition());
     bool match = color && CompareHexColors(*color, vibrate.color);
     auto* toast = playback::FeedbackToastUI::Instance();
     if (match) {

@@ -125,7 +125,7 @@ void PaCColorMap::DoUpdateActivity() {
     bool hovering = _schema->useHoverImages && HasColormap();
     if (!released && !hovering)
         return;
-    std::optional<std::string> color = GetColorAtScreenPos(engine::Input::PointerPosition());
+    std::optional<std::string> color = ColorJudgedAt(engine::Input::PointerPosition());
     const Schema::Structure* structure =
         color ? GetPACStructureAtColor(*_schema, _cuePointInd, *color) : nullptr;
     if (!released) {

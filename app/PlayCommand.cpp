@@ -45,6 +45,7 @@ void PrintPlayHelp() {
         "  --state DIR     the writable data folder (downloaded bundles; default\n"
         "                  $XDG_DATA_HOME/cueplay)\n"
         "  --size WxH      the window's size in pixels (default 854x520)\n"
+        "  --fullscreen    cover the whole screen (a kiosk); the design area is letterboxed\n"
         "  --scene NAME    open the named scene instead of the first (development: ActivityScene)\n"
         "  --preview-video FILE\n"
         "                  with --scene ActivityScene: a sample question over FILE, to look at the\n"
@@ -53,12 +54,16 @@ void PrintPlayHelp() {
         "                  open a module straight from a content host (a folder laid out as\n"
         "                  assetbundles/ and videos/, or its http(s):// address), without an LMS;\n"
         "                  needs --module\n"
-        "  --module NAME   the bundle name of the module to open (e.g. returnfilter)\n"
+        "  --module NAME   the bundle name of the module to open (e.g. returnfilter); one the\n"
+        "                  host's catalogue does not offer ends the run with status 1 and the\n"
+        "                  list of the modules it does offer\n"
         "  --type T        the module's type, when the host has typed bundles\n"
         "  --region R      the module's region, when the host has regional bundles\n"
         "  --script FILE   a scripted learner: waits for what it expects on screen and clicks\n"
         "                  through the input queue (see app/ScriptedLearner.h); the run ends\n"
-        "                  at its 'quit' and fails if a wait times out\n"
+        "                  at its 'quit' and fails if a wait times out. A script that clicks\n"
+        "                  colours of the picture or takes screenshots is drawn, with SDL's\n"
+        "                  software renderer and, with no display, without a window\n"
         "  --screenshot FILE\n"
         "                  write the last frame (of --frames N, default 1) to FILE as PNG; drawn\n"
         "                  with SDL's software renderer, and without a window when there is no\n"
@@ -180,6 +185,7 @@ class RunConfigFolder {
 
 int RunPlay(const std::vector<std::string>& args) {
     bool headless = false;
+    bool fullscreen = false;
     long frames = -1;
     std::string dataDir;
     std::string configFile;
@@ -208,6 +214,8 @@ int RunPlay(const std::vector<std::string>& args) {
             return EXIT_OK;
         } else if (a == "--headless") {
             headless = true;
+        } else if (a == "--fullscreen") {
+            fullscreen = true;
         } else if (a == "--frames") {
             const std::string* v = value("--frames");
             if (!v)
@@ -277,6 +285,10 @@ int RunPlay(const std::vector<std::string>& args) {
         std::fprintf(stderr, "cueplay play: --screenshot needs drawing; leave out --headless\n");
         return EXIT_USAGE;
     }
+    if (headless && fullscreen) {
+        std::fprintf(stderr, "cueplay play: --fullscreen needs a window; leave out --headless\n");
+        return EXIT_USAGE;
+    }
     if (!screenshot.empty() && frames < 0)
         frames = 1;
     if (frames == 0 && !screenshot.empty()) {
@@ -336,7 +348,16 @@ int RunPlay(const std::vector<std::string>& args) {
         const char* v = std::getenv(name);
         return !v || !*v;
     };
-    if (!screenshot.empty() && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
+    bool drawsForScript = ScriptedLearner::NeedsPixels(script);
+    if (headless && drawsForScript) {
+        std::fprintf(stderr,
+                     "cueplay play: %s looks at the drawn picture (click-color, screenshot); leave out "
+                     "--headless\n",
+                     scriptFile.c_str());
+        return EXIT_USAGE;
+    }
+    bool software = !screenshot.empty() || drawsForScript;
+    if (software && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
         setenv("SDL_VIDEODRIVER", "dummy", 0);
 
     if (!dataDir.empty())
@@ -345,7 +366,7 @@ int RunPlay(const std::vector<std::string>& args) {
         storage::DataFolders::SetWritableFolder(stateDir);
     engine::World world;
     std::shared_ptr<render::Renderer> renderer;
-    bool window = false;
+    bool vsynced = false;
     if (headless) {
         renderer = std::make_shared<render::HeadlessRenderer>(fonts);
         world.Screen().width = width;
@@ -354,7 +375,9 @@ int RunPlay(const std::vector<std::string>& args) {
         render::SdlRendererOptions options;
         options.width = width;
         options.height = height;
-        options.software = !screenshot.empty();
+        // The software renderer gives the same pixels everywhere, for pictures and colour clicks.
+        options.software = software;
+        options.fullscreen = fullscreen;
         std::string error;
         auto sdl = render::SdlRenderer::Create(options, error, fonts);
         if (!sdl) {
@@ -363,8 +386,8 @@ int RunPlay(const std::vector<std::string>& args) {
                          error.c_str());
             return EXIT_FAILURE_;
         }
+        vsynced = sdl->IsVsynced();
         renderer = std::move(sdl);
-        window = true;
     }
     ui::UISystem::Get().SetRenderer(renderer);
     // Headless runs play videos with no audio device; frames are still decoded.
@@ -373,28 +396,44 @@ int RunPlay(const std::vector<std::string>& args) {
     world.Scenes().Register("EntryScene", BuildEntryScene);
     world.Scenes().Register(screens::ACTIVITY_SCENE, screens::BuildActivityScene);
     world.Scenes().Register(screens::MODULE_SCENE, screens::BuildModuleScene);
+    // Whether a module named on the command line was built, and else why its start failed last.
+    bool moduleStarted = false;
+    std::string startFailure;
     if (!moduleName.empty()) {
         // The services a module run needs, kept across its scenes; the module is started by the
-        // start screen from a catalogue of just this module.
+        // start screen from the content host's catalogue.
         engine::Object* services = world.CreateObject("Services");
         world.MarkPersistent(services);
         services->AddComponent<core::ConfigFile>();
         services->AddComponent<core::AppFocusController>();
-        auto* content = services->AddComponent<loading::ContentLoader>();
-        services->AddComponent<loading::ModuleLoader>();
-        content->OfflineInitialize(moduleName, moduleType, moduleRegion);
-        screens::StartScreenController::SetSuppliedModuleName(moduleName);
+        services->AddComponent<loading::ContentLoader>();
+        auto* modules = services->AddComponent<loading::ModuleLoader>();
+        modules->OnModuleStarted.Subscribe([&](loading::ModuleLoader&, const loading::ModuleLoadArgs&) {
+            moduleStarted = true;
+            startFailure.clear();
+        });
+        screens::StartScreenController::SetSuppliedModuleName(moduleName, moduleType, moduleRegion);
+        // A learner at a window sees the reason with a retry button; a run nobody watches (no
+        // window, or a scripted learner) cannot retry, so it ends there.
+        bool watched = !headless && scriptFile.empty();
+        screens::StartScreenController::SetStartFailedHandler([&, watched](const std::string& reason) {
+            startFailure = reason;
+            if (!watched)
+                world.RequestQuit();
+        });
         if (sceneName.empty())
             sceneName = screens::MODULE_SCENE;
     }
     std::unique_ptr<ScriptedLearner> learner;
     if (!scriptFile.empty())
         learner = std::make_unique<ScriptedLearner>(world, std::move(script));
-    if (learner && !headless)
+    if (learner && !headless) {
         learner->SetScreenshotTaker([renderer](const std::string& file) {
             engine::Log::Info("Screenshot requested: " + file);
             renderer->RequestScreenshot(file);
         });
+        learner->SetRenderer(renderer.get());
+    }
     if (!sceneName.empty() && !world.Scenes().IsRegistered(sceneName)) {
         std::fprintf(stderr, "cueplay play: no scene named '%s'\n", sceneName.c_str());
         return EXIT_USAGE;
@@ -418,7 +457,7 @@ int RunPlay(const std::vector<std::string>& args) {
     engine::Log::Info("cueplay " + std::string(CUEPLAY_VERSION) + " started" +
                       (headless ? " (headless)" : ""));
 
-    // Headless runs pace themselves at 60 frames a second; a window paces itself on vsync.
+    // A window paces itself on vsync; other runs pace themselves at 60 frames a second.
     using clock = std::chrono::steady_clock;
     auto next = clock::now();
     for (long frame = 0; frames < 0 || frame < frames; ++frame) {
@@ -427,10 +466,15 @@ int RunPlay(const std::vector<std::string>& args) {
         world.Frame();
         if (world.QuitRequested())
             break;
-        if (!window) {
+        if (!vsynced) {
             next += std::chrono::microseconds(16667);
             std::this_thread::sleep_until(next);
         }
+    }
+    if (!moduleStarted && !startFailure.empty()) {
+        std::fprintf(stderr, "cueplay play: module '%s' could not be started: %s\n", moduleName.c_str(),
+                     startFailure.c_str());
+        return EXIT_FAILURE_;
     }
     if (learner && learner->Failed()) {
         std::fprintf(stderr, "cueplay play: %s\n", learner->Error().c_str());

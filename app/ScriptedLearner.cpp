@@ -7,8 +7,14 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
+#include "platform/render/PixelSearch.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UISystem.h"
 #include "widgets/CoordsUtils.h"
 
 namespace cueplay::app {
@@ -57,7 +63,44 @@ engine::Object* FindActive(engine::World& world, const std::function<bool(engine
     return nullptr;
 }
 
+bool Contains(const engine::Object& outer, const engine::Object* inner) {
+    for (; inner; inner = inner->Parent())
+        if (inner == &outer)
+            return true;
+    return false;
+}
+
+// Whether a press at `p` reaches `o` as the learner's would: the topmost raycast target there is
+// `o`, inside it or what it lies in (not something drawn over it, such as an overlay), and the
+// button it belongs to, if any, takes presses now.
+bool Pressable(const engine::Object& o, engine::Vec2 p) {
+    ui::UISystem* system = ui::UISystem::Find();
+    if (!system)
+        return true;
+    ui::Graphic* hit = ui::EventSystem::Raycast(*system, p);
+    if (!hit)
+        return false;
+    engine::Object* h = hit->GetObject();
+    if (!Contains(o, h) && !Contains(*h, &o))
+        return false;
+    for (engine::Object* a = h; a; a = a->Parent())
+        if (auto* selectable = a->GetComponent<ui::Selectable>())
+            return selectable->IsInteractable();
+    return true;
+}
+
+// A drawn area smaller than this is noise in the picture, not a part one could click.
+constexpr int MIN_REGION_PIXELS = 20;
+
 }  // namespace
+
+bool ScriptedLearner::NeedsPixels(const std::vector<Step>& steps) {
+    for (const Step& step : steps)
+        if (step.kind == Step::Kind::ClickColor || step.kind == Step::Kind::PointColor ||
+            step.kind == Step::Kind::Screenshot)
+            return true;
+    return false;
+}
 
 bool ScriptedLearner::Parse(const std::string& text, std::vector<Step>& steps, std::string& error) {
     std::istringstream in(text);
@@ -89,6 +132,22 @@ bool ScriptedLearner::Parse(const std::string& text, std::vector<Step>& steps, s
                         : word == "wait-for-text" ? Step::Kind::WaitForText
                                                   : Step::Kind::ClickText;
             step.text = rest;
+        } else if (word == "click-color" || word == "point-color") {
+            step.kind = word == "click-color" ? Step::Kind::ClickColor : Step::Kind::PointColor;
+            std::istringstream in(rest);
+            std::string hex, tolerance, extra;
+            in >> hex >> tolerance;
+            bool ok = hex.size() == 8 && hex.rfind("0x", 0) == 0 &&
+                      hex.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos;
+            if (ok)
+                step.color = static_cast<uint32_t>(std::stoul(hex.substr(2), nullptr, 16));
+            float t = static_cast<float>(DEFAULT_COLOR_TOLERANCE);
+            if (!tolerance.empty())
+                ok = ok && ParseFloat(tolerance, t) && t >= 0 && t <= 255 && t == static_cast<int>(t);
+            if (!ok || (in >> extra))
+                return bad(word + " takes a colour 0xRRGGBB and, optionally, a tolerance 0..255");
+            step.tolerance = static_cast<int>(t);
+            step.text = hex;
         } else if (word == "click-xml") {
             step.kind = Step::Kind::ClickXML;
             std::istringstream xy(rest);
@@ -101,6 +160,8 @@ bool ScriptedLearner::Parse(const std::string& text, std::vector<Step>& steps, s
                 return bad("screenshot needs a file name");
             step.kind = Step::Kind::Screenshot;
             step.text = rest;
+        } else if (word == "click-pointer" && rest.empty()) {
+            step.kind = Step::Kind::ClickPointer;
         } else if (word == "escape" && rest.empty()) {
             step.kind = Step::Kind::Escape;
         } else if (word == "quit" && rest.empty()) {
@@ -159,7 +220,32 @@ std::optional<engine::Vec2> ScriptedLearner::FindTarget(const Step& step) const 
     }
     if (!found)
         return std::nullopt;
-    return Middle(*found);
+    engine::Vec2 middle = Middle(*found);
+    if ((step.kind == Kind::Click || step.kind == Kind::ClickText) && !Pressable(*found, middle))
+        return std::nullopt;
+    return middle;
+}
+
+std::optional<engine::Vec2> ScriptedLearner::FindDrawnColor(const Step& step) {
+    // A frame is captured when it is drawn, at the end of the frame that asks; it is looked at in
+    // the next one.
+    if (!_captureWaiting) {
+        _renderer->RequestCapture();
+        _captureAsked = _renderer->CaptureCount();
+        _captureWaiting = true;
+        return std::nullopt;
+    }
+    if (_renderer->CaptureCount() <= _captureAsked)
+        return std::nullopt;
+    _captureWaiting = false;
+    std::shared_ptr<const render::Texture> frame = _renderer->CapturedFrame();
+    if (!frame)
+        return std::nullopt;
+    std::optional<render::ColorRegion> region =
+        render::PixelSearch::LargestRegion(*frame, step.color, step.tolerance);
+    if (!region || region->pixels < MIN_REGION_PIXELS)
+        return std::nullopt;
+    return region->centre;
 }
 
 void ScriptedLearner::Poll() {
@@ -211,26 +297,50 @@ bool ScriptedLearner::Advance() {
         default:
             break;
     }
-    std::optional<engine::Vec2> at = FindTarget(step);
-    // A target is taken once it has been on screen for a frame, so layouts have placed it.
-    _seenFrames = at ? _seenFrames + 1 : 0;
-    if (at && _seenFrames < 2)
-        return false;
+    std::optional<engine::Vec2> at;
+    bool byColor = step.kind == Kind::ClickColor || step.kind == Kind::PointColor;
+    if (step.kind == Kind::ClickPointer) {
+        at = _pointerAt;
+    } else if (byColor) {
+        if (!_renderer || !_renderer->Draws()) {
+            Fail("colour steps look at the drawn picture; this run draws nothing (leave out --headless)");
+            return false;
+        }
+        // A drawn frame is already laid out: the colour is clicked as soon as it shows.
+        at = FindDrawnColor(step);
+    } else {
+        at = FindTarget(step);
+        // A target is taken once it has been on screen for a frame, so layouts have placed it.
+        _seenFrames = at ? _seenFrames + 1 : 0;
+        if (at && _seenFrames < 2)
+            return false;
+    }
     if (!at) {
-        if (now - _stepStart > _timeout)
-            Fail("nothing matching '" +
-                 (step.kind == Kind::ClickXML ? std::string("the content area") : step.text) +
-                 "' appeared in " + std::to_string(static_cast<int>(_timeout)) + " s");
+        if (now - _stepStart > _timeout) {
+            std::string what = step.kind == Kind::ClickXML ? "the content area"
+                               : byColor                   ? "a part drawn in " + step.text
+                                                           : step.text;
+            Fail("nothing matching '" + what + "' appeared in " + std::to_string(static_cast<int>(_timeout)) +
+                 " s" +
+                 (step.kind == Kind::Click || step.kind == Kind::ClickText ? " that could be pressed" : ""));
+        }
         return false;
     }
+    _captureWaiting = false;
     if (step.kind == Kind::WaitFor || step.kind == Kind::WaitForText)
         return next();
+    if (step.kind == Kind::PointColor) {
+        _world.InputData().PointerMoved(*at);
+        _pointerAt = *at;
+        next();
+        return false;  // the move is seen in this frame
+    }
     engine::Log::Info("Scripted learner: line " + std::to_string(step.line) + ", click at (" +
                       std::to_string(static_cast<int>(at->x)) + ", " +
                       std::to_string(static_cast<int>(at->y)) + ")");
     _world.InputData().PointerMoved(*at);
     _world.InputData().PrimaryDown(*at);
-    _pressAt = *at;
+    _pressAt = _pointerAt = *at;
     _releasePending = true;
     return false;
 }

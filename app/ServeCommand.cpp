@@ -29,13 +29,19 @@ void PrintServeHelp() {
         "\n"
         "Options:\n"
         "  --seed FILE     add or update users, courses and activities from a seed file (needed once,\n"
-        "                  for a new database; see examples/devserver-seed.json)\n"
+        "                  for a new database; an example is examples/devserver-seed.json in the\n"
+        "                  sources, share/cueplay/examples/devserver-seed.json where installed)\n"
         "  --content DIR   serve the files below DIR (nothing outside it is reachable)\n"
         "  --port N        listen on port N (default %d; 0 picks a free port)\n"
         "  --bind ADDR     listen on ADDR instead of 127.0.0.1 (others on the network can then reach it)\n"
         "  --db FILE       the database (default $XDG_DATA_HOME/cueplay/devserver.sqlite)\n"
         "  --fresh         start from an empty database (deletes what learners wrote); needs --seed\n"
         "  --journal FILE  append every request as a JSON line (passwords and tokens redacted)\n"
+        "  --redirect-to URL\n"
+        "                  serve nothing, but redirect every request to URL with its path and query,\n"
+        "                  as a site's http:// address or its name without www. does (no database)\n"
+        "  --redirect-status N\n"
+        "                  the status of those redirects: 301 (default), 302, 303, 307 or 308\n"
         "  -h, --help      show this help\n"
         "\n"
         "Seed file (JSON):\n"
@@ -101,6 +107,41 @@ bool IsLoopback(const std::string& address) {
            address.rfind("127.", 0) == 0;
 }
 
+// Runs until SIGINT or SIGTERM.
+int WaitForStop(devserver::DevServer& server, sigset_t& stopSignals) {
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    engine::Log::Info(std::string("cueplay serve: stopping (") + (signal == SIGINT ? "SIGINT" : "SIGTERM") +
+                      ")");
+    server.Stop();
+    std::printf("cueplay serve: stopped\n");
+    return EXIT_OK;
+}
+
+sigset_t BlockStopSignals() {
+    // The signals are taken by sigwait, so every thread the server starts must block them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    return stopSignals;
+}
+
+int RunRedirector(devserver::DevServerOptions options) {
+    sigset_t stopSignals = BlockStopSignals();
+    devserver::DevServer server(options);
+    std::string error;
+    if (!server.Start(error)) {
+        std::fprintf(stderr, "cueplay serve: %s\n", error.c_str());
+        return EXIT_FAILURE_;
+    }
+    std::printf("cueplay serve: redirecting %s to %s (HTTP %d)\nStop with Ctrl+C.\n",
+                server.BaseUrl().c_str(), options.RedirectTo.c_str(), options.RedirectStatus);
+    std::fflush(stdout);
+    return WaitForStop(server, stopSignals);
+}
+
 }  // namespace
 
 int RunServe(const std::vector<std::string>& args) {
@@ -124,10 +165,24 @@ int RunServe(const std::vector<std::string>& args) {
         } else if (a == "--fresh") {
             fresh = true;
         } else if (a == "--seed" || a == "--content" || a == "--port" || a == "--bind" || a == "--db" ||
-                   a == "--journal") {
+                   a == "--journal" || a == "--redirect-to" || a == "--redirect-status") {
             if (!(v = value(a.c_str())))
                 return EXIT_USAGE;
-            if (a == "--seed")
+            if (a == "--redirect-to") {
+                if (v->rfind("http://", 0) != 0 && v->rfind("https://", 0) != 0) {
+                    std::fprintf(stderr,
+                                 "cueplay serve: --redirect-to takes an http:// or https:// address\n");
+                    return EXIT_USAGE;
+                }
+                options.RedirectTo = *v;
+            } else if (a == "--redirect-status") {
+                if (*v != "301" && *v != "302" && *v != "303" && *v != "307" && *v != "308") {
+                    std::fprintf(stderr,
+                                 "cueplay serve: --redirect-status takes 301, 302, 303, 307 or 308\n");
+                    return EXIT_USAGE;
+                }
+                options.RedirectStatus = std::stoi(*v);
+            } else if (a == "--seed")
                 seedPath = *v;
             else if (a == "--content")
                 options.ContentDir = *v;
@@ -154,6 +209,15 @@ int RunServe(const std::vector<std::string>& args) {
     }
 
     std::string error;
+    if (!options.RedirectTo.empty()) {
+        if (!seedPath.empty() || fresh || !options.ContentDir.empty()) {
+            std::fprintf(
+                stderr,
+                "cueplay serve: --redirect-to serves nothing itself: no --seed, --fresh or --content\n");
+            return EXIT_USAGE;
+        }
+        return RunRedirector(options);
+    }
     bool defaultDb = options.DatabasePath == ":memory:";
     if (defaultDb) {
         options.DatabasePath = DefaultDatabase(error);
@@ -172,12 +236,7 @@ int RunServe(const std::vector<std::string>& args) {
             std::filesystem::remove(options.DatabasePath + suffix);
     }
 
-    // The signals are taken by sigwait below, so every thread the server starts must block them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    sigset_t stopSignals = BlockStopSignals();
 
     devserver::DevServer server(options);
     if (!server.Open(error)) {
@@ -190,10 +249,16 @@ int RunServe(const std::vector<std::string>& args) {
         return EXIT_FAILURE_;
     }
     if (!server.Store().HasUsers()) {
+        // Point at the example an installed tree ships, when there is one.
+        std::error_code ec;
+        std::filesystem::path example =
+            storage::DataFolders::ReadOnlyFolder() / "examples" / "devserver-seed.json";
+        std::string shown =
+            std::filesystem::is_regular_file(example, ec) ? example.string() : "examples/devserver-seed.json";
         std::fprintf(stderr,
                      "cueplay serve: the database %s has no users yet; give --seed FILE "
-                     "(an example is examples/devserver-seed.json)\n",
-                     options.DatabasePath.c_str());
+                     "(an example is %s)\n",
+                     options.DatabasePath.c_str(), shown.c_str());
         return EXIT_FAILURE_;
     }
     if (!server.Start(error)) {
@@ -219,13 +284,7 @@ int RunServe(const std::vector<std::string>& args) {
     std::printf("Stop with Ctrl+C.\n");
     std::fflush(stdout);
 
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
-    engine::Log::Info(std::string("cueplay serve: stopping (") + (signal == SIGINT ? "SIGINT" : "SIGTERM") +
-                      ")");
-    server.Stop();
-    std::printf("cueplay serve: stopped\n");
-    return EXIT_OK;
+    return WaitForStop(server, stopSignals);
 }
 
 }  // namespace cueplay::app

@@ -24,7 +24,23 @@ void PrintHelp() {
         "  -V, --version  show the version\n"
         "\n"
         "Run 'cueplay <command> --help' for the options of a command.\n"
-        "Exit status: 0 success, 1 the command failed, 2 the command line was wrong.\n");
+        "Exit status: 0 success, 1 the command failed, 2 the command line was wrong.\n"
+        "\n"
+        "Files:\n"
+        "  PREFIX/share/cueplay/        the data folder, found from where the program is:\n"
+        "                               PREFIX is the folder above the bin/ that holds\n"
+        "                               cueplay; play --data DIR names another\n"
+        "  PREFIX/share/cueplay/config.txt\n"
+        "                               the installation's settings\n"
+        "  PREFIX/share/cueplay/skins/  the skins the deployment adds\n"
+        "  /etc/cueplay/                where config.txt and skins/ are kept when PREFIX is\n"
+        "                               /usr (the Debian package), safe from upgrades; the\n"
+        "                               data folder links to them\n"
+        "  PREFIX/share/cueplay/examples/\n"
+        "                               an example module's content host and a seed for serve\n"
+        "  ~/.local/share/cueplay/      downloaded modules and results still to be sent\n"
+        "                               ($XDG_DATA_HOME/cueplay; play --state DIR names another)\n"
+        "  ~/.config/cueplay/           preferences ($XDG_CONFIG_HOME/cueplay)\n");
 }
 
 }  // namespace

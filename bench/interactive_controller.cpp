@@ -2,7 +2,9 @@
 // builds it (controller, layouts, controls overlay, toast, overlays), an activity with its three
 // text options in the side panel over a video paused at its cue point, the fake player standing
 // in for libmpv. Each frame runs the controller's per-frame step (player polled, activity updated,
-// attempts judged), the UI's per-frame work and layout, and a headless draw.
+// attempts judged), the UI's per-frame work and layout, and a headless draw. Run in a training run
+// (testing:0) and in a test run (testing:1), where each frame also asks the running attempt whether
+// the question is answered already.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -83,7 +85,8 @@ void BM_FrameWithAQuestionOpen(benchmark::State& state) {
     loading::ModuleProfile profile;
     profile.DisplayName = "Return Filter";
     core::AppController::Instance().SetModule(std::make_shared<loading::Module>(profile, std::move(steps)));
-    core::AppController::Instance().SetAppState(core::AppState::Training);
+    core::AppController::Instance().SetAppState(state.range(0) ? core::AppState::Testing
+                                                               : core::AppState::Training);
     constexpr double FRAME = 1.0 / 60.0;
     auto frame = [&] {
         clock->Advance(FRAME);
@@ -101,7 +104,7 @@ void BM_FrameWithAQuestionOpen(benchmark::State& state) {
         frame();
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_FrameWithAQuestionOpen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithAQuestionOpen)->ArgName("testing")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -254,9 +254,10 @@ function(example_clip)
         COMMENT "Generating example video ${ARG_NAME}_new.mp4")
 endfunction()
 
-# example_image(NAME file KIND map|callouts|highlight PARTS p...): an 854 × 480 picture of the
-# lesson's band. A map paints each part flat in its MAP colour on black; callouts outline the parts
-# on a transparent picture; a highlight fills the answer part in translucent green.
+# example_image(NAME file KIND map|callouts|highlight|hover PARTS p...): an 854 × 480 picture of
+# the lesson's band. A map paints each part flat in its MAP colour on black; callouts outline the
+# parts on a transparent picture; a highlight fills the answer part in translucent green; a hover
+# picture lights the part up in translucent white with a white rim (the part under the pointer).
 function(example_image)
     cmake_parse_arguments(ARG "" "NAME;KIND" "PARTS" ${ARGN})
     set(f "")
@@ -275,6 +276,8 @@ function(example_image)
             list(APPEND f "drawbox=${box}:color=${part_map}:t=fill")
         elseif(ARG_KIND STREQUAL "callouts")
             list(APPEND f "drawbox=${box}:color=0xF4D03F:t=3:replace=1")
+        elseif(ARG_KIND STREQUAL "hover")
+            list(APPEND f "drawbox=${box}:color=0xFFFFFF@0.3:t=fill:replace=1" "drawbox=${box}:color=0xFFFFFF:t=4:replace=1")
         else()
             # replace: a box drawn on a transparent picture must set alpha, not blend into it
             list(APPEND f "drawbox=${box}:color=0x30E070@0.4:t=fill:replace=1" "drawbox=${box}:color=0x30E070:t=5:replace=1")

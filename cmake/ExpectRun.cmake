@@ -1,5 +1,6 @@
 # Runs COMMAND (a ;-list) and checks its exit status against EXPECT_EXIT and, when given, its
-# standard output against each regular expression in EXPECT_OUTPUT (a ;-list). Used as
+# standard output against each regular expression in EXPECT_OUTPUT (a ;-list), and that it matches
+# none of EXPECT_NO_OUTPUT (a ;-list; '.' matches line ends too). Used as
 # `cmake -DCOMMAND=... -DEXPECT_EXIT=... -P ExpectRun.cmake` by command-line tests.
 execute_process(COMMAND ${COMMAND} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT "${status}" STREQUAL "${EXPECT_EXIT}")
@@ -12,5 +13,10 @@ endif()
 foreach(pattern IN LISTS EXPECT_OUTPUT)
     if(NOT out MATCHES "${pattern}")
         message(FATAL_ERROR "output does not match '${pattern}'\nstdout:\n${out}\nstderr:\n${err}")
+    endif()
+endforeach()
+foreach(pattern IN LISTS EXPECT_NO_OUTPUT)
+    if(out MATCHES "${pattern}")
+        message(FATAL_ERROR "output matches '${pattern}', which it must not\nstdout:\n${out}\nstderr:\n${err}")
     endif()
 endforeach()

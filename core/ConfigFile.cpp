@@ -79,6 +79,15 @@ void ConfigFile::ReadKVP(std::string_view line, std::string& key, std::string& v
     value = Trim(line.substr(colon + 1));
 }
 
+bool ConfigFile::IsKnownKey(std::string_view key) {
+    for (const char* known : {"content-host-url", "moodle-url", "signup-url", "course-name", "certs-enabled",
+                              "instructions-enabled"}) {
+        if (key == known)
+            return true;
+    }
+    return false;
+}
+
 std::string ConfigFile::FixUrl(const std::string& key, const std::string& value) const {
     // An empty URL stays empty rather than becoming "/", which would read as a valid relative
     // address; whoever needs the setting then sees that it is missing.
@@ -118,9 +127,22 @@ void ConfigFile::OnCreated() {
 void ConfigFile::OnFirstFrame() {
     if (Instance() != this)
         return;
+    StartReading();
+}
+
+bool ConfigFile::Reload() {
+    if (_isLoaded || _downloading || Instance() != this)
+        return false;
+    StartReading();
+    return true;
+}
+
+void ConfigFile::StartReading() {
+    _loadError.clear();
     std::string folder = storage::DataFolders::ReadOnlyFolder().string();
     if (IsUrl(folder)) {
         std::string url = folder.ends_with('/') ? folder + FILE_NAME : folder + "/" + FILE_NAME;
+        _downloading = true;
         StartRoutine(DownloadRoutine(std::move(url)));
     } else {
         ReadFromFileSystem((storage::DataFolders::ReadOnlyFolder() / FILE_NAME).string());
@@ -131,13 +153,30 @@ engine::Routine ConfigFile::DownloadRoutine(std::string url) {
     engine::Log::Info("Downloading config file from " + url);
     SimpleWebRequest request = SimpleWebRequest::Get(url);
     co_await request.SendWebRequest();
-    if (request.IsNetworkError()) {
+    _downloading = false;
+    // An error page is not the file: read as one it would leave every setting empty and still
+    // count as loaded, so nothing waiting for the file could tell, and nothing would read it again.
+    if (request.IsNetworkError() || request.Status() >= 400) {
         engine::Log::Error("Error downloading config file: " + request.Error());
+        _loadError = "Could not download the settings (" + std::string(FILE_NAME) + "): " + request.Error();
+        co_return;
+    }
+    // Nor is a page that names no setting at all (a portal's or a proxy's, sent as a success).
+    std::vector<std::string> lines = SplitLines(request.Response());
+    bool namesASetting = false;
+    for (const std::string& line : lines) {
+        std::string key, value;
+        ReadKVP(line, key, value);
+        namesASetting = namesASetting || IsKnownKey(key);
+    }
+    if (!namesASetting) {
+        engine::Log::Error("Error downloading config file: the answer names no setting");
+        _loadError = "Could not download the settings (" + std::string(FILE_NAME) +
+                     "): the answer is not a settings file";
         co_return;
     }
     engine::Log::Info("Config download complete.");
-    // An HTTP error page is parsed like the file: its lines then show up as unrecognized keys.
-    for (const std::string& line : SplitLines(request.Response()))
+    for (const std::string& line : lines)
         ParseLine(line);
     FinishLoading();
 }
@@ -146,9 +185,10 @@ void ConfigFile::ReadFromFileSystem(const std::string& path) {
     engine::Log::Info("Reading config file from filesystem at " + path);
     storage::ReadResult file = storage::TextFile::ReadText(path);
     if (!file.Ok()) {
-        engine::Log::Error(
-            "Error reading config file: " +
-            (file.Status == storage::ReadResult::Outcome::NotFound ? "file not found: " + path : file.Error));
+        std::string why =
+            file.Status == storage::ReadResult::Outcome::NotFound ? "file not found: " + path : file.Error;
+        engine::Log::Error("Error reading config file: " + why);
+        _loadError = "Could not read the settings (" + std::string(FILE_NAME) + "): " + why;
         return;
     }
     for (const std::string& line : ReadLines(file.Text))

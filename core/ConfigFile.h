@@ -26,6 +26,11 @@ class ConfigFile : public engine::SingleInstance<ConfigFile> {
     bool InstructionsEnabled = false;
 
     bool IsLoaded() const { return _isLoaded; }
+    // Why the file could not be read, for the screen that waits for it; empty while nothing failed.
+    const std::string& LoadError() const { return _loadError; }
+    // Reads the file again after a failure (the retry of a screen that waits for it); does nothing
+    // once it is loaded or while a download is running. Returns whether a read was started.
+    bool Reload();
 
     // Raised once, after the file has been parsed. Subscribing when it is already loaded calls the
     // new handler at once (only that one), so a late subscriber never misses it.
@@ -53,6 +58,9 @@ class ConfigFile : public engine::SingleInstance<ConfigFile> {
     // last character, gives an empty key and value.
     static void ReadKVP(std::string_view line, std::string& key, std::string& value);
 
+    // One of the six keys of the file (exact letter case).
+    static bool IsKnownKey(std::string_view key);
+
     // Applies one line of the file (also used by the readers below).
     void ParseLine(std::string_view line);
 
@@ -66,7 +74,11 @@ class ConfigFile : public engine::SingleInstance<ConfigFile> {
     void FinishLoading();
     std::string FixUrl(const std::string& key, const std::string& value) const;
 
+    void StartReading();
+
     bool _isLoaded = false;
+    bool _downloading = false;
+    std::string _loadError;
 };
 
 }  // namespace cueplay::core

@@ -1,14 +1,20 @@
 #include "devserver/DevServer.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "devserver/ContentHost.h"
 #include "devserver/FormParams.h"
+#include "devserver/MoodleFormat.h"
 #include "devserver/WebServiceApi.h"
 #include "platform/engine/Log.h"
 
@@ -24,17 +30,39 @@ std::int64_t SystemNow() {
         .count();
 }
 
-// Web servers in front of Moodle fold repeated slashes, and clients that join a base address ending
-// in "/" with a path starting with "/" rely on it.
-std::string FoldSlashes(const std::string& path) {
-    std::string out;
-    out.reserve(path.size());
-    for (char c : path) {
-        if (c == '/' && !out.empty() && out.back() == '/')
-            continue;
-        out.push_back(c);
+// Bytes that are no answer of any kind: what a captive portal, a misconfigured proxy or a disk
+// error hands a client instead of the resource.
+const std::string GARBAGE = std::string("\x89\x00\xff\xfe<<garbage \x01\x02 not an answer>>") +
+                            std::string(200, '\x07') + "\n}{][\"\xc3(\n";
+
+std::string ErrorPage(int status) {
+    std::string code = std::to_string(status);
+    return "<!DOCTYPE html>\n<html><head><title>" + code + " Error</title></head><body><h1>" + code +
+           " Error</h1><p>The server could not complete the request.</p></body></html>\n";
+}
+
+// The value a web-service request names its function with; the body's wins, as in PHP.
+std::string FunctionOf(const JournalEntry& entry) {
+    std::string function;
+    for (const ParamList* list : {&entry.Query, &entry.Body}) {
+        for (const auto& [name, value] : *list) {
+            if (name == "wsfunction")
+                function = value;
+        }
     }
-    return out.empty() ? "/" : out;
+    return function;
+}
+
+// Sends the first half of `body` and then drops the connection, with the whole length promised.
+void SetCutContent(httplib::Response& res, std::string body, const std::string& type) {
+    size_t length = body.size();
+    auto half = std::make_shared<std::string>(body.substr(0, length / 2));
+    res.set_content_provider(length, type, [half](size_t offset, size_t, httplib::DataSink& sink) {
+        if (offset > 0 || half->empty())
+            return false;
+        sink.write(half->data(), half->size());
+        return true;
+    });
 }
 
 bool IsFormBody(const httplib::Request& req) {
@@ -47,6 +75,24 @@ bool IsFormBody(const httplib::Request& req) {
 void SetText(httplib::Response& res, int status, const std::string& text) {
     res.status = status;
     res.set_content(text + "\n", "text/plain; charset=utf-8");
+}
+
+// A port that was free a moment ago and is closed again: connecting to it is refused.
+int FreePort(const std::string& address) {
+    int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (sock < 0)
+        return 9;  // discard: nobody listens there either
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    if (::inet_pton(AF_INET, address.c_str(), &addr.sin_addr) != 1)
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof addr;
+    int port = 9;
+    if (::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &length) == 0)
+        port = ntohs(addr.sin_port);
+    ::close(sock);
+    return port;
 }
 
 std::string HostPart(const std::string& address) {
@@ -63,20 +109,86 @@ struct DevServer::Impl {
     WebServiceApi api;
     ContentHost content;
     RequestJournal journal;
+    FaultPlan faults;
     httplib::Server http;
     std::thread thread;
     std::atomic<int> port{0};
+    int deadPort = 0;  // a port nobody listens on, for refused connections
     bool opened = false;
     bool started = false;  // once: a restart keeps the content root and the journal file
 
     void Handle(const httplib::Request& req, httplib::Response& res);
-    void ServeContent(const httplib::Request& req, httplib::Response& res, const std::string& path);
+    void ServeContent(const httplib::Request& req, httplib::Response& res, const std::string& path, bool cut);
+    // Answers the request as `fault` says; false when it is to be served (a stall, a cut body).
+    bool AnswerBadly(const Fault& fault, const httplib::Request& req, httplib::Response& res, bool isToken,
+                     JournalEntry& entry);
 };
+
+bool DevServer::Impl::AnswerBadly(const Fault& fault, const httplib::Request& req, httplib::Response& res,
+                                  bool isToken, JournalEntry& entry) {
+    switch (fault.Type) {
+        case Fault::Kind::Refuse:
+            res.status = fault.Status;
+            res.set_header("Location", "http://" + HostPart(options.BindAddress) + ":" +
+                                           std::to_string(deadPort) + req.target);
+            res.set_content("Moved\n", "text/plain");
+            return true;
+        case Fault::Kind::Stall:
+            faults.Stall();
+            return false;
+        case Fault::Kind::Truncate:
+            return false;
+        case Fault::Kind::HttpError:
+            res.status = fault.Status;
+            res.set_content(ErrorPage(fault.Status), "text/html; charset=utf-8");
+            return true;
+        case Fault::Kind::Garbage:
+            res.status = 200;
+            res.set_content(GARBAGE, "text/html");
+            return true;
+        case Fault::Kind::Redirect:
+            res.status = fault.Status;
+            res.set_header("Location", std::string(FaultPlan::MOVED_PREFIX) + req.target);
+            res.set_content("Moved\n", "text/plain");
+            return true;
+        case Fault::Kind::MoodleError:
+            // A web-service call fails inside the site, after its token was checked: see Handle.
+            if (!isToken && entry.Path == "/webservice/rest/server.php")
+                return false;
+            res.status = 200;
+            entry.ErrorCode = fault.ErrorCode;
+            res.set_content(
+                isToken ? MoodleFormat::TokenErrorJson("Failure requested by the test", fault.ErrorCode)
+                        : MoodleFormat::ErrorJson(WebServiceError::Injected(fault.ErrorCode), false),
+                MoodleFormat::JSON_TYPE);
+            return true;
+    }
+    return false;
+}
 
 void DevServer::Impl::Handle(const httplib::Request& req, httplib::Response& res) {
     JournalEntry entry;
     entry.Method = req.method;
-    entry.Path = FoldSlashes(req.path);
+    // Repeated slashes are not folded: "//login/token.php" is not the token endpoint to every web
+    // server in front of a site, so a client must not send it.
+    entry.Path = req.path;
+    if (!options.RedirectTo.empty()) {
+        std::string base = options.RedirectTo;
+        while (base.ends_with('/'))
+            base.pop_back();
+        res.status = options.RedirectStatus;
+        res.set_header("Location", base + req.target);
+        res.set_content("Moved\n", "text/plain");
+        entry.Status = res.status;
+        engine::Log::Info("devserver: redirected " + req.method + " " + req.path);
+        journal.Record(std::move(entry));
+        return;
+    }
+    bool moved = entry.Path.starts_with(FaultPlan::MOVED_PREFIX) &&
+                 entry.Path.size() > FaultPlan::MOVED_PREFIX.size() &&
+                 entry.Path[FaultPlan::MOVED_PREFIX.size()] == '/';
+    if (moved)
+        entry.Path.erase(0, FaultPlan::MOVED_PREFIX.size());
     size_t question = req.target.find('?');
     if (question != std::string::npos)
         entry.Query = FormParams::ParseUrlEncoded(std::string_view(req.target).substr(question + 1));
@@ -86,8 +198,13 @@ void DevServer::Impl::Handle(const httplib::Request& req, httplib::Response& res
 
     bool isToken = entry.Path == "/login/token.php";
     bool isRest = entry.Path == "/webservice/rest/server.php";
+    std::optional<Fault> fault =
+        moved ? std::nullopt : faults.Take(entry.Path, isRest ? FunctionOf(entry) : "");
+    bool cut = fault && fault->Type == Fault::Kind::Truncate;
     try {
-        if (isToken || isRest) {
+        if (fault && AnswerBadly(*fault, req, res, isToken, entry)) {
+            entry.Function = isRest ? FunctionOf(entry) : "";
+        } else if (isToken || isRest) {
             // PHP merges the address's and the body's parameters; the body wins on a shared name.
             ParamNode params;
             ParamNode bodyParams;
@@ -95,16 +212,21 @@ void DevServer::Impl::Handle(const httplib::Request& req, httplib::Response& res
             FormParams::BuildTree(entry.Query, params, problem);
             FormParams::BuildTree(entry.Body, bodyParams, problem);
             params.MergeFrom(bodyParams);
-            WebServiceAnswer answer = isToken ? api.Token(params) : api.Rest(params, problem);
+            std::string injected =
+                fault && fault->Type == Fault::Kind::MoodleError ? fault->ErrorCode : std::string();
+            WebServiceAnswer answer = isToken ? api.Token(params) : api.Rest(params, problem, injected);
             entry.Function = answer.Function;
             entry.ErrorCode = answer.ErrorCode;
             res.status = 200;
-            res.set_content(answer.Body, answer.ContentType);
+            if (cut)
+                SetCutContent(res, std::move(answer.Body), answer.ContentType);
+            else
+                res.set_content(answer.Body, answer.ContentType);
         } else if (req.method == "POST") {
             SetText(res, 405, "Method Not Allowed");
             res.set_header("Allow", "GET, HEAD");
         } else {
-            ServeContent(req, res, entry.Path);
+            ServeContent(req, res, entry.Path, cut);
         }
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("devserver: request failed: ") + e.what());
@@ -116,7 +238,7 @@ void DevServer::Impl::Handle(const httplib::Request& req, httplib::Response& res
 }
 
 void DevServer::Impl::ServeContent(const httplib::Request& req, httplib::Response& res,
-                                   const std::string& path) {
+                                   const std::string& path, bool cut) {
     // cpp-httplib would cut the body to the Range itself, and past the end of the file it reads
     // beyond the content; ranges are answered here instead.
     const_cast<httplib::Request&>(req).ranges.clear();
@@ -161,18 +283,26 @@ void DevServer::Impl::ServeContent(const httplib::Request& req, httplib::Respons
         res.set_content("", ContentHost::MimeType(file));
         return;
     }
-    res.set_content_provider(static_cast<size_t>(length), ContentHost::MimeType(file),
-                             [stream, first](size_t offset, size_t want, httplib::DataSink& sink) {
-                                 std::vector<char> buffer(std::min(want, READ_CHUNK));
-                                 stream->clear();
-                                 stream->seekg(static_cast<std::streamoff>(first + offset));
-                                 stream->read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-                                 std::streamsize got = stream->gcount();
-                                 if (got <= 0)
-                                     return false;  // the file shrank under us
-                                 sink.write(buffer.data(), static_cast<size_t>(got));
-                                 return true;
-                             });
+    // A cut body promises the whole length and ends halfway through the file, wherever the range
+    // starts, as a file that is broken on the server does: asking again for the rest gets nothing.
+    std::uint64_t available = length;
+    if (cut)
+        available = first >= size / 2 ? 0 : std::min(length, size / 2 - first);
+    res.set_content_provider(
+        static_cast<size_t>(length), ContentHost::MimeType(file),
+        [stream, first, available](size_t offset, size_t want, httplib::DataSink& sink) {
+            if (offset >= available)
+                return false;
+            std::vector<char> buffer(std::min({want, READ_CHUNK, static_cast<size_t>(available - offset)}));
+            stream->clear();
+            stream->seekg(static_cast<std::streamoff>(first + offset));
+            stream->read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            std::streamsize got = stream->gcount();
+            if (got <= 0)
+                return false;  // the file shrank under us
+            sink.write(buffer.data(), static_cast<size_t>(got));
+            return true;
+        });
 }
 
 DevServer::DevServer(DevServerOptions options) {
@@ -250,6 +380,9 @@ bool DevServer::Start(std::string& error) {
     }
     impl.port = port;
     impl.started = true;
+    if (impl.deadPort == 0)
+        impl.deadPort = FreePort(impl.options.BindAddress);
+    impl.faults.Reopen();
     impl.api.SetSiteUrl("http://" + HostPart(impl.options.BindAddress) + ":" + std::to_string(port));
     impl.thread = std::thread([&impl] { impl.http.listen_after_bind(); });
     for (int i = 0; i < 500 && !impl.http.is_running(); ++i)
@@ -260,6 +393,7 @@ bool DevServer::Start(std::string& error) {
 void DevServer::Stop() {
     if (!_impl || !_impl->thread.joinable())
         return;
+    _impl->faults.Release();
     _impl->http.stop();
     _impl->thread.join();
 }
@@ -278,6 +412,18 @@ std::string DevServer::BaseUrl() const {
 
 void DevServer::FailFunction(const std::string& function, const std::string& errorCode) {
     _impl->api.FailFunction(function, errorCode);
+}
+
+void DevServer::Misbehave(const std::string& target, Fault fault) {
+    _impl->faults.Add(target, std::move(fault));
+}
+
+void DevServer::BehaveAgain() {
+    _impl->faults.Clear();
+}
+
+int DevServer::StalledRequests() const {
+    return _impl->faults.Stalled();
 }
 
 RequestJournal& DevServer::Journal() {

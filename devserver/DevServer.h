@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "devserver/FaultPlan.h"
 #include "devserver/MoodleStore.h"
 #include "devserver/RequestJournal.h"
 #include "devserver/Seed.h"
@@ -18,6 +19,10 @@ struct DevServerOptions {
     int Port = 0;                         // 0: any free port (see Port() once started)
     std::string JournalPath;              // empty: the journal stays in memory
     std::function<std::int64_t()> Clock;  // Unix seconds; the system clock when empty
+    // Not empty: the server only redirects, every request to this base address with its path and
+    // query, as a site's http:// address or its name without "www." does.
+    std::string RedirectTo;
+    int RedirectStatus = 301;
 };
 
 // `cueplay serve`: a Moodle web-service stand-in (token endpoint, REST endpoint) and a static content
@@ -48,6 +53,13 @@ class DevServer {
     // From now on the function answers with this Moodle error code instead of running (for tests of
     // clients that must survive a failing site); an empty code lets it run again.
     void FailFunction(const std::string& function, const std::string& errorCode);
+    // From now on requests for `target` (a web-service function, or a path; see FaultPlan::Add)
+    // are answered badly in the way `fault` says.
+    void Misbehave(const std::string& target, Fault fault);
+    // Every request is served normally again; stalled ones are let go.
+    void BehaveAgain();
+    // Requests held by a stall fault now.
+    int StalledRequests() const;
 
     RequestJournal& Journal();
     MoodleStore& Store();

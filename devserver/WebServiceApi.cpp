@@ -66,7 +66,8 @@ void WebServiceApi::FailFunction(const std::string& function, const std::string&
         _failures[function] = errorCode;
 }
 
-WebServiceAnswer WebServiceApi::Rest(const ParamNode& original, const std::string& problem) {
+WebServiceAnswer WebServiceApi::Rest(const ParamNode& original, const std::string& problem,
+                                     const std::string& injected) {
     std::lock_guard lock(_mutex);
     ParamNode params = original;
     const std::string* format = ScalarParam(params, "moodlewsrestformat");
@@ -108,6 +109,8 @@ WebServiceAnswer WebServiceApi::Rest(const ParamNode& original, const std::strin
                                                    lookup.Service + " service.");
         if (!problem.empty())
             throw WebServiceError::InvalidParameter(problem);
+        if (!injected.empty())
+            throw WebServiceError::Injected(injected);
         if (auto failure = _failures.find(functionName); failure != _failures.end())
             throw WebServiceError::Injected(failure->second);
 

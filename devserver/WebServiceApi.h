@@ -30,8 +30,11 @@ class WebServiceApi {
     // /login/token.php: username, password, service.
     WebServiceAnswer Token(const ParamNode& params);
     // /webservice/rest/server.php: wstoken, wsfunction, moodlewsrestformat and the function's own
-    // parameters. `problem` is set when a parameter name could not be read (an empty index).
-    WebServiceAnswer Rest(const ParamNode& params, const std::string& problem);
+    // parameters. `problem` is set when a parameter name could not be read (an empty index). A
+    // non-empty `injected` error code fails the call once the token has been checked, as a site
+    // whose activity, record or permission is gone does.
+    WebServiceAnswer Rest(const ParamNode& params, const std::string& problem,
+                          const std::string& injected = {});
 
     void FailFunction(const std::string& function, const std::string& errorCode);
 

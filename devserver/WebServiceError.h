@@ -50,10 +50,26 @@ class WebServiceError : public std::exception {
         return {"core\\exception\\require_login_exception", "requireloginerror",
                 "Course or activity not accessible. (Not enrolled)"};
     }
-    // A failure a test asked for: a database write error, or a plain exception with that code.
+    // A failure a test asked for, in the form Moodle gives it where the code is one a site sends
+    // (the SCO deleted, the learner unenrolled, the token expired, ...), else a plain exception
+    // with that code.
     static WebServiceError Injected(const std::string& errorCode) {
         if (errorCode == "dmlwriteexception")
             return {"dml_write_exception", errorCode, "Error writing to database"};
+        if (errorCode == "cannotfindsco")
+            return CannotFindSco();
+        if (errorCode == "nopermissions")
+            return NoPermissions("Save SCORM tracks");
+        if (errorCode == "invalidrecord")
+            return MissingRecord("scorm_scoes");
+        if (errorCode == "accessexception")
+            return AccessException("Invalid token - token expired - check validuntil time for the token");
+        if (errorCode == "invalidtoken")
+            return InvalidToken();
+        if (errorCode == "requireloginerror")
+            return NotEnrolled();
+        if (errorCode == "invalidparameter")
+            return InvalidParameter({});
         return {"core\\exception\\moodle_exception", errorCode,
                 "Failure requested by the test (" + errorCode + ")"};
     }

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 
+#include "content/loading/NameMatch.h"
 #include "core/ConfigFile.h"
 #include "lms/MoodleAnswers.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
 #include "scoring/AttemptData.h"
 #include "scoring/SuspendData.h"
 
@@ -16,12 +19,6 @@ using engine::Log;
 
 bool IsBlank(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
-}
-
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 int32_t NumAttempts() {
@@ -41,6 +38,7 @@ void MobileMoodleCommunicator::OnCreated() {
         return;
     _outbox = ResultOutbox(ResultOutbox::DefaultPath());
     _outbox.Load();
+    _rejected = lms::RejectedResults(RejectedResults::DefaultPath());
 }
 
 void MobileMoodleCommunicator::OnFirstFrame() {
@@ -76,15 +74,21 @@ engine::Routine MobileMoodleCommunicator::CommunicatorLoginRoutine(std::string u
         co_return;
     }
     Log::Info("Got token.");
-    co_await GetUserIdRoutine(_scoreWSToken);
+    std::string trouble;
+    co_await GetUserIdRoutine(_scoreWSToken, trouble);
     if (!_userIDRes) {
-        OnLoginFailed("Could not connect to network");
+        OnLoginFailed(trouble.empty() ? "Could not connect to network" : trouble);
         co_return;
     }
 
     core::SimpleWebRequest courses = NewServiceRequest(_scoreWSToken, "core_enrol_get_users_courses",
                                                        {{"userid", std::to_string(*_userIDRes)}});
     co_await courses.SendWebRequest();
+    // A site that could not be reached or sent no readable answer says nothing about enrolment.
+    if (trouble = Trouble(courses, "core_enrol_get_users_courses"); !trouble.empty()) {
+        OnLoginFailed(trouble);
+        co_return;
+    }
     _courseID = MoodleAnswers::CourseId(courses.Response(), _courseName);
     if (_courseID == -1) {
         OnLoginFailed("Could not connect to course.\nAre you enrolled in " + _courseName + "?");
@@ -95,6 +99,10 @@ engine::Routine MobileMoodleCommunicator::CommunicatorLoginRoutine(std::string u
     core::SimpleWebRequest scorms = NewServiceRequest(_scoreWSToken, "mod_scorm_get_scorms_by_courses",
                                                       {{"courseids[0]", std::to_string(_courseID)}});
     co_await scorms.SendWebRequest();
+    if (trouble = Trouble(scorms, "mod_scorm_get_scorms_by_courses"); !trouble.empty()) {
+        OnLoginFailed(trouble);
+        co_return;
+    }
     auto list = MoodleAnswers::Scorms(scorms.Response());
     if (!list) {
         OnLoginFailed("Could not read the course's SCORM activities.");
@@ -106,9 +114,20 @@ engine::Routine MobileMoodleCommunicator::CommunicatorLoginRoutine(std::string u
     SendPending();
 }
 
-engine::Routine MobileMoodleCommunicator::GetUserIdRoutine(std::string token) {
+std::string MobileMoodleCommunicator::Trouble(const core::SimpleWebRequest& request, const char* function) {
+    SiteAnswer answer = SiteAnswer::Of(request);
+    std::string text = answer.TroubleText("Could not connect to network.");
+    if (!text.empty())
+        Log::Error(std::string(function) + " was answered with " + answer.Describe());
+    return text;
+}
+
+engine::Routine MobileMoodleCommunicator::GetUserIdRoutine(std::string token, std::string& trouble) {
     core::SimpleWebRequest request = NewServiceRequest(token, "core_webservice_get_site_info", {});
     co_await request.SendWebRequest();
+    // No answer keeps the established text for this step; a site in trouble says so.
+    if (!request.IsNetworkError())
+        trouble = Trouble(request, "core_webservice_get_site_info");
     auto userId = MoodleAnswers::UserId(request.Response());
     if (!userId) {
         Log::Error("User id not recieved");
@@ -123,7 +142,8 @@ engine::Routine MobileMoodleCommunicator::InitCourseRoutine(std::string moduleNa
     SetModuleDisplayName(moduleName);
     _scormID = -1;
     for (const auto& scorm : _scorms) {
-        if (EqualsIgnoringCase(scorm.name, moduleName)) {
+        // The catalogue's comparison, so every module it offers can be started.
+        if (loading::NameMatch::EqualsIgnoreCase(scorm.name, moduleName)) {
             _scormID = scorm.id;
             break;
         }
@@ -238,7 +258,9 @@ engine::Routine MobileMoodleCommunicator::SendPendingRoutine() {
         core::SimpleWebRequest request =
             NewServiceRequest(_scoreWSToken, "mod_scorm_insert_scorm_tracks", entry.Parameters);
         co_await request.SendWebRequest();
-        bool confirmed = !request.IsNetworkError() && MoodleAnswers::TracksConfirmed(request.Response());
+        SiteAnswer answer = SiteAnswer::Of(request);
+        bool confirmed =
+            answer.Is(SiteAnswer::Kind::Answered) && MoodleAnswers::TracksConfirmed(answer.Body());
         if (request.IsNetworkError())
             Log::Error((isScore ? "Error sending scores: " : "Error writing sus data: ") + request.Error());
         if (isScore && confirmed)
@@ -249,13 +271,37 @@ engine::Routine MobileMoodleCommunicator::SendPendingRoutine() {
             Log::Info("Wrote sus data");
         else if (!isScore)
             Log::Error("sus data not updated");
-        if (!confirmed) {
-            Log::Warning("Results kept to send again later: " + std::to_string(pending.size()));
-            break;
+        if (confirmed) {
+            _outbox.Remove(entry.Id);
+            continue;
         }
-        _outbox.Remove(entry.Id);
+        // A write the site refuses for good would otherwise hold every later one back for ever.
+        if (!answer.WorthRetrying() && Reject(entry, answer))
+            continue;
+        Log::Warning("Results kept to send again later: " + std::to_string(_outbox.Entries().size()) + " (" +
+                     answer.Describe() + ")");
+        break;
     }
     _sending = false;
+}
+
+bool MobileMoodleCommunicator::Reject(const OutboxEntry& entry, const SiteAnswer& answer) {
+    RejectedResult rejected;
+    rejected.Entry = entry;
+    rejected.ErrorCode = answer.ErrorCode();
+    rejected.Message = answer.Message();
+    rejected.Time =
+        std::chrono::duration_cast<std::chrono::seconds>(engine::Time::UtcNow().time_since_epoch()).count();
+    if (!_rejected.Keep(std::move(rejected)))
+        return false;
+    _outbox.Remove(entry.Id);
+    std::string where = _rejected.File().empty() ? std::string("memory") : _rejected.File().string();
+    Log::Error(std::string("The site refused a ") + ResultOutbox::KindName(entry.Type) + " result of " +
+               entry.Username + " for good (" + answer.Describe() + "); kept in " + where +
+               ", the results after it go on");
+    _resultNotice = RESULT_NOT_STORED;
+    OnResultNotStored.Invoke(*this, _resultNotice);
+    return true;
 }
 
 }  // namespace cueplay::lms

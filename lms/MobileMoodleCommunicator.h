@@ -7,7 +7,10 @@
 
 #include "content/loading/Scorm.h"
 #include "lms/MoodleCommunicator.h"
+#include "lms/RejectedResults.h"
 #include "lms/ResultOutbox.h"
+#include "lms/SiteAnswer.h"
+#include "platform/engine/Event.h"
 
 namespace cueplay::lms {
 
@@ -41,6 +44,17 @@ class MobileMoodleCommunicator : public MoodleCommunicator {
     // True while queued results are being sent.
     bool IsSending() const { return _sending; }
 
+    // A write the site refuses for good (the SCO deleted, the learner unenrolled, the activity
+    // closed) is moved from the queue to the file of rejected results, so the writes behind it go
+    // on; the learner is told with this notice, raised and kept until cleared.
+    static constexpr const char* RESULT_NOT_STORED =
+        "A result could not be stored on the site. It has been kept on this device; please tell "
+        "your trainer.";
+    engine::Event<MobileMoodleCommunicator&, const std::string&> OnResultNotStored;
+    const std::string& ResultNotice() const { return _resultNotice; }
+    void ClearResultNotice() { _resultNotice.clear(); }
+    const lms::RejectedResults& Rejected() const { return _rejected; }
+
   protected:
     engine::Routine CommunicatorLoginRoutine(std::string username, std::string password) override;
     void DoRegisterScore(const scoring::AttemptData& attempt) override;
@@ -51,7 +65,10 @@ class MobileMoodleCommunicator : public MoodleCommunicator {
     void OnDestroyed() override;
 
   private:
-    engine::Routine GetUserIdRoutine(std::string token);
+    // `trouble`: the learner's text when the site could not give an answer (empty otherwise).
+    engine::Routine GetUserIdRoutine(std::string token, std::string& trouble);
+    // The learner's text when `request` got no readable answer (logged), else empty.
+    static std::string Trouble(const core::SimpleWebRequest& request, const char* function);
     void Queue(OutboxEntry entry);
     // Starts sending the logged-in learner's queued results unless that is already running.
     void SendPending();
@@ -66,7 +83,13 @@ class MobileMoodleCommunicator : public MoodleCommunicator {
     std::vector<loading::Scorm> _scorms;
     std::string _reportingUser;  // the learner the score token belongs to
 
+    // Moves the entry the site refused for good to the rejected results; false when it could not
+    // be kept there (it then stays queued).
+    bool Reject(const OutboxEntry& entry, const SiteAnswer& answer);
+
     ResultOutbox _outbox;
+    lms::RejectedResults _rejected;
+    std::string _resultNotice;
     bool _sending = false;
     int _configSubscription = -1;
 };

@@ -141,13 +141,25 @@ int32_t MoodleAnswers::ScoId(std::string_view body, const std::string& launchFil
     Json answer = Parse(body);
     if (!answer.is_object() || !answer.contains("scoes") || !answer["scoes"].is_array())
         return -1;
+    std::optional<int32_t> containing;
     for (const Json& sco : answer["scoes"]) {
-        if (StringMember(sco, "launch") != launchFile)
+        std::string launch = StringMember(sco, "launch");
+        if (launch.find(launchFile) == std::string::npos)
             continue;
-        if (auto id = IntMember(sco, "id"))
+        auto id = IntMember(sco, "id");
+        if (!id)
+            continue;
+        if (launch == launchFile)
             return *id;
+        if (!containing)
+            containing = id;
     }
-    return -1;
+    return containing.value_or(-1);
+}
+
+std::string MoodleAnswers::Text(std::string_view body) {
+    Json answer = Parse(body);
+    return answer.is_string() ? answer.get<std::string>() : std::string(body);
 }
 
 std::optional<int32_t> MoodleAnswers::AttemptCount(std::string_view body) {

@@ -31,7 +31,8 @@ class MoodleAnswers {
     // -1 when none is, or the answer is not a course list.
     static int32_t CourseId(std::string_view body, const std::string& courseName);
     static std::optional<std::vector<loading::Scorm>> Scorms(std::string_view body);
-    // The first SCO that launches `launchFile`; -1 when there is none.
+    // The SCO that launches `launchFile` itself, else the first whose launch contains it (a package
+    // launching "content/index.html"); -1 when there is none.
     static int32_t ScoId(std::string_view body, const std::string& launchFile);
     static std::optional<int32_t> AttemptCount(std::string_view body);
     // The SCO's stored "cmi.suspend_data" (its default value when nothing was written yet); none
@@ -39,6 +40,9 @@ class MoodleAnswers {
     static std::optional<std::string> SuspendData(std::string_view body, int32_t scoId);
     // An insert-tracks answer that confirms the write: it has both "trackids" and "warnings".
     static bool TracksConfirmed(std::string_view body);
+    // The text of an answer that is a JSON string (the certificate service's form); any other
+    // answer as it stands.
+    static std::string Text(std::string_view body);
     // The Moodle error code of an error answer, or "".
     static std::string ErrorCode(std::string_view body);
 };

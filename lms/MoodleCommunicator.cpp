@@ -1,5 +1,7 @@
 #include "lms/MoodleCommunicator.h"
 
+#include "content/loading/ModuleProfile.h"
+#include "core/AppController.h"
 #include "core/ConfigFile.h"
 #include "lms/MoodleAnswers.h"
 #include "platform/codec/PercentEncoding.h"
@@ -26,8 +28,16 @@ void MoodleCommunicator::OnCreated() {
     RegisterAsReporter(this);
 }
 
+std::string MoodleCommunicator::ModuleDisplayName() const {
+    const auto& profile = core::AppController::Instance().GetProfile();
+    return profile ? profile->DisplayName : _moduleDisplayName;
+}
+
 std::string MoodleCommunicator::GenerateURL(const std::string& path, const Params& parameters) const {
-    std::string url = _domain + path;
+    std::string url = _domain;
+    if (url.ends_with('/') && path.starts_with('/'))
+        url.pop_back();
+    url += path;
     for (size_t i = 0; i < parameters.size(); ++i) {
         url += i == 0 ? '?' : '&';
         url += codec::PercentEncoding::Encode(parameters[i].first) + "=" +
@@ -71,7 +81,14 @@ engine::Routine MoodleCommunicator::LoginToWebservice(std::string webserviceName
         OnLoginFailed("Could not connect to network.");
         co_return;
     }
-    std::string body = request.Response();
+    // A site in trouble, or a page that is no answer of Moodle's, says nothing about the password.
+    SiteAnswer answer = SiteAnswer::Of(request);
+    if (std::string trouble = answer.TroubleText({}); !trouble.empty()) {
+        Log::Error("Could not log in: the token request was answered with " + answer.Describe());
+        OnLoginFailed(trouble);
+        co_return;
+    }
+    const std::string& body = answer.Body();
     if (body.find("token") != std::string::npos) {
         std::string error;
         if (auto token = MoodleAnswers::Token(body, error))
@@ -88,6 +105,11 @@ engine::Routine MoodleCommunicator::LoginRoutine(std::string username, std::stri
     core::ConfigFile* config = core::ConfigFile::Instance();
     if (!config || !config->IsLoaded()) {
         OnLoginFailed("Config file not loaded. Cannot log in.");
+        co_return;
+    }
+    // Without the site's address every request would fail as if the network were down.
+    if (_domain.empty() && config->MoodleURL.empty()) {
+        OnLoginFailed("The settings name no Moodle site (moodle-url). Cannot log in.");
         co_return;
     }
     if (!_username.empty() && username != _username) {
@@ -118,13 +140,14 @@ bool MoodleCommunicator::HasCertificateLogin(const char* complaint) {
 }
 
 engine::Routine MoodleCommunicator::CertificateRequestRoutine(const char* functionName, Params own,
-                                                              std::string& body, bool& networkError) {
-    Params parameters = {{"username", _username}, {"certificatename", _moduleDisplayName}};
+                                                              SiteAnswer& answer) {
+    Params parameters = {{"username", _username}, {"certificatename", ModuleDisplayName()}};
     parameters.insert(parameters.end(), own.begin(), own.end());
     core::SimpleWebRequest request = NewServiceRequest(_certificateWSToken, functionName, parameters);
     co_await request.SendWebRequest();
-    networkError = request.IsNetworkError();
-    body = networkError ? std::string() : request.Response();
+    answer = SiteAnswer::Of(request);
+    if (!answer.Is(SiteAnswer::Kind::Answered))
+        Log::Error(std::string(functionName) + " was answered with " + answer.Describe());
 }
 
 engine::Routine MoodleCommunicator::CheckCertificateValidityRoutine() {
@@ -132,15 +155,17 @@ engine::Routine MoodleCommunicator::CheckCertificateValidityRoutine() {
     _certificateValid = false;
     if (!HasCertificateLogin(CHECK_VALIDITY_NOT_LOGGED_IN))
         co_return;
-    std::string body;
-    bool networkError = false;
-    co_await CertificateRequestRoutine(CHECK_VALIDITY_FUNCTION_NAME, {}, body, networkError);
-    if (networkError || body.find("errorcode") != std::string::npos) {
+    SiteAnswer reply;
+    co_await CertificateRequestRoutine(CHECK_VALIDITY_FUNCTION_NAME, {}, reply);
+    // An error page is no validity answer either: the site could not be asked.
+    bool failed = reply.Is(SiteAnswer::Kind::NoAnswer) || reply.Is(SiteAnswer::Kind::ServerError) ||
+                  reply.Is(SiteAnswer::Kind::HttpRefused);
+    if (failed || reply.Body().find("errorcode") != std::string::npos) {
         OnLoginFailed("Could not connect to network.");
         _errorString = "Error checking certificate validity.";
         co_return;
     }
-    auto answer = MoodleAnswers::CertValidity(body);
+    auto answer = MoodleAnswers::CertValidity(reply.Body());
     if (!answer) {
         OnLoginFailed("Could not parse response.");
         _errorString = "Error parsing response from server.";
@@ -157,16 +182,22 @@ engine::Routine MoodleCommunicator::GenerateCertificateRoutine() {
         co_return;
     scoring::SuspendData* data = scoring::SuspendData::Instance();
     int32_t dateOfLastPass = data ? data->DateOfLastPass : 0;
-    std::string body;
-    bool networkError = false;
+    SiteAnswer reply;
     Params time;
     time.emplace_back("time", std::to_string(dateOfLastPass));
-    co_await CertificateRequestRoutine(GEN_CERT_FUNCTION_NAME, std::move(time), body, networkError);
-    if (networkError) {
+    co_await CertificateRequestRoutine(GEN_CERT_FUNCTION_NAME, std::move(time), reply);
+    if (reply.Is(SiteAnswer::Kind::NoAnswer)) {
         OnLoginFailed("Could not connect to network.");
         _errorString = "Error generating certificate.";
-    } else if (body.find("Success") == std::string::npos) {
-        _errorString = body;
+    } else if (!reply.ErrorCode().empty()) {
+        // Moodle's refusal in its own words, rather than its JSON.
+        _errorString = reply.Message().empty() ? "Error generating certificate." : reply.Message();
+    } else if (!reply.Is(SiteAnswer::Kind::Answered)) {
+        // An error page or garbage is nothing to show the learner, whatever words it holds.
+        _errorString = "Error generating certificate.";
+    } else if (reply.Body().find("Success") == std::string::npos) {
+        // The service's own reason, e.g. that no pass is recorded.
+        _errorString = MoodleAnswers::Text(reply.Body());
     }
 }
 
@@ -174,11 +205,13 @@ engine::Routine MoodleCommunicator::EmailCertificateRoutine() {
     _errorString.clear();
     if (!HasCertificateLogin(CHECK_VALIDITY_NOT_LOGGED_IN))
         co_return;
-    std::string body;
-    bool networkError = false;
-    co_await CertificateRequestRoutine(EMAIL_CERT_FUNCTION_NAME, {}, body, networkError);
-    if (networkError) {
+    SiteAnswer reply;
+    co_await CertificateRequestRoutine(EMAIL_CERT_FUNCTION_NAME, {}, reply);
+    if (reply.Is(SiteAnswer::Kind::NoAnswer)) {
         OnLoginFailed("Could not connect to network.");
+        _errorString = "Error emailing certificate.";
+    } else if (!reply.Is(SiteAnswer::Kind::Answered) || !reply.ErrorCode().empty()) {
+        // An error page or Moodle's refusal is no e-mail on its way.
         _errorString = "Error emailing certificate.";
     }
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/SimpleWebRequest.h"
+#include "lms/SiteAnswer.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/SingleInstance.h"
 #include "platform/net/HttpRequest.h"
@@ -42,10 +43,12 @@ class MoodleCommunicator : public engine::SingleInstance<MoodleCommunicator>, pu
     const std::string& Domain() const { return _domain; }
     const std::string& CourseName() const { return _courseName; }
 
-    // The display name of the module being played: the certificate's name at the certificate
-    // service. Set when a module is chosen.
+    // The display name of the module being started or played: the certificate's name at the
+    // certificate service. It is the profile the application controller holds (set whenever a
+    // module starts, with or without a course initialisation in this run); before any module has
+    // started, the name the last course initialisation was for.
     void SetModuleDisplayName(std::string name) { _moduleDisplayName = std::move(name); }
-    const std::string& ModuleDisplayName() const { return _moduleDisplayName; }
+    std::string ModuleDisplayName() const;
 
     void RegisterScore(const scoring::AttemptData& attempt) override;
     void WriteSuspendData() override;
@@ -56,8 +59,10 @@ class MoodleCommunicator : public engine::SingleInstance<MoodleCommunicator>, pu
     engine::Routine GenerateCertificateRoutine();
     engine::Routine EmailCertificateRoutine();
 
-    // `_domain` followed by `path`, then "?" and the percent-encoded pairs when there are any
-    // (letters, digits and "-._~" stay; every other byte becomes "%XX").
+    // `_domain` followed by `path` with one slash between them (the configured address ends in
+    // "/" and the paths begin with one; not every web server in front of a site takes "//"), then
+    // "?" and the percent-encoded pairs when there are any (letters, digits and "-._~" stay;
+    // every other byte becomes "%XX").
     std::string GenerateURL(const std::string& path, const Params& parameters) const;
     static Params WebserviceBaseParams(const std::string& token, const std::string& functionName);
 
@@ -73,10 +78,8 @@ class MoodleCommunicator : public engine::SingleInstance<MoodleCommunicator>, pu
 
     // With the certificate token, or else `complaint` logged and "Could not connect to service." shown.
     bool HasCertificateLogin(const char* complaint);
-    // A certificate-service call for the learner and the module, then `own`; `body` is "" after a
-    // network error.
-    engine::Routine CertificateRequestRoutine(const char* functionName, Params own, std::string& body,
-                                              bool& networkError);
+    // A certificate-service call for the learner and the module, then `own`.
+    engine::Routine CertificateRequestRoutine(const char* functionName, Params own, SiteAnswer& answer);
 
     // A form posted to `path` below the LMS address.
     core::SimpleWebRequest NewRequest(const std::string& path, Params parameters) const;

@@ -26,6 +26,27 @@ const char* ResultOutbox::KindName(OutboxEntry::Kind kind) {
     return kind == OutboxEntry::Kind::Score ? "score" : "suspend_data";
 }
 
+Json ResultOutbox::ToJson(const OutboxEntry& entry) {
+    Json parameters = Json::array();
+    for (const auto& [name, value] : entry.Parameters)
+        parameters.push_back(Json::array({name, value}));
+    return {{"kind", KindName(entry.Type)}, {"site", entry.Site},
+            {"username", entry.Username},   {"scoid", entry.ScoId},
+            {"attempt", entry.NumAttempt},  {"parameters", std::move(parameters)}};
+}
+
+OutboxEntry ResultOutbox::FromJson(const Json& item) {
+    OutboxEntry entry;
+    entry.Type = item.at("kind") == "score" ? OutboxEntry::Kind::Score : OutboxEntry::Kind::SuspendData;
+    entry.Site = item.at("site").get<std::string>();
+    entry.Username = item.at("username").get<std::string>();
+    entry.ScoId = item.at("scoid").get<int32_t>();
+    entry.NumAttempt = item.at("attempt").get<int32_t>();
+    for (const Json& pair : item.at("parameters"))
+        entry.Parameters.emplace_back(pair.at(0).get<std::string>(), pair.at(1).get<std::string>());
+    return entry;
+}
+
 void ResultOutbox::Load() {
     _entries.clear();
     if (_file.empty())
@@ -38,16 +59,7 @@ void ResultOutbox::Load() {
     if (readable) {
         try {
             for (const Json& item : stored["entries"]) {
-                OutboxEntry entry;
-                entry.Type =
-                    item.at("kind") == "score" ? OutboxEntry::Kind::Score : OutboxEntry::Kind::SuspendData;
-                entry.Site = item.at("site").get<std::string>();
-                entry.Username = item.at("username").get<std::string>();
-                entry.ScoId = item.at("scoid").get<int32_t>();
-                entry.NumAttempt = item.at("attempt").get<int32_t>();
-                for (const Json& pair : item.at("parameters"))
-                    entry.Parameters.emplace_back(pair.at(0).get<std::string>(),
-                                                  pair.at(1).get<std::string>());
+                OutboxEntry entry = FromJson(item);
                 entry.Id = _nextId++;
                 _entries.push_back(std::move(entry));
             }
@@ -100,17 +112,8 @@ void ResultOutbox::Save() const {
     if (_file.empty())
         return;
     Json entries = Json::array();
-    for (const auto& entry : _entries) {
-        Json parameters = Json::array();
-        for (const auto& [name, value] : entry.Parameters)
-            parameters.push_back(Json::array({name, value}));
-        entries.push_back({{"kind", KindName(entry.Type)},
-                           {"site", entry.Site},
-                           {"username", entry.Username},
-                           {"scoid", entry.ScoId},
-                           {"attempt", entry.NumAttempt},
-                           {"parameters", std::move(parameters)}});
-    }
+    for (const auto& entry : _entries)
+        entries.push_back(ToJson(entry));
     Json stored = {{"version", 1}, {"entries", std::move(entries)}};
     std::error_code ec;
     std::filesystem::create_directories(_file.parent_path(), ec);

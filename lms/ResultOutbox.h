@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/net/HttpRequest.h"
 
 namespace cueplay::lms {
@@ -49,6 +51,10 @@ class ResultOutbox {
     const std::vector<OutboxEntry>& Entries() const { return _entries; }
 
     static const char* KindName(OutboxEntry::Kind kind);
+    // An entry as the file holds it (without its id); FromJson throws nlohmann::json::exception on
+    // a record that is not one.
+    static nlohmann::json ToJson(const OutboxEntry& entry);
+    static OutboxEntry FromJson(const nlohmann::json& item);
 
   private:
     void Save() const;

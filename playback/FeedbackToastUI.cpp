@@ -1,9 +1,12 @@
 #include "playback/FeedbackToastUI.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 #include "platform/engine/Time.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/Text.h"
 #include "widgets/CoordsUtils.h"
@@ -50,6 +53,43 @@ void FeedbackToastUI::OnFirstFrame() {
         _nextButton->SetActive(true);
     if (_collapseButton)
         _collapseButton->SetActive(false);
+    if (ui::Animator* animator = _animator.Get()) {
+        engine::Handle<FeedbackToastUI> self(this);
+        animator->OnStateReached.Subscribe([self](bool visible) {
+            if (self && !visible)
+                self->ShowStrip(false);
+        });
+    }
+}
+
+void FeedbackToastUI::ShowStrip(bool shown) {
+    _stripShown = shown;
+    std::function<void(engine::Object&)> walk = [&](engine::Object& o) {
+        for (auto& c : o.Components())
+            if (auto* graphic = dynamic_cast<ui::Graphic*>(c.get()))
+                graphic->SetEnabled(shown);
+        for (engine::Object* child : o.Children())
+            walk(*child);
+    };
+    if (engine::Object* root = _toastRootTransform.Get())
+        walk(*root);
+}
+
+void FeedbackToastUI::FitText() {
+    // Lines are broken by FormatText; the label must not break them again ("your hand / is on /
+    // the belt."), so a label that does not wrap takes the largest size of its range at which its
+    // longest line fits.
+    ui::Text* label = _text.Get();
+    if (!label || label->IsWrapping() || label->IsAutoSizing())
+        return;
+    float width = label->GetObject()->Rect().ResolvedSize().x;
+    float size = std::floor(label->FontSizeMax());
+    for (; size > label->FontSizeMin(); size -= 1.0f) {
+        label->SetFontSize(size);
+        if (label->PreferredWidth() <= width)
+            break;
+    }
+    label->SetFontSize(std::max(size, label->FontSizeMin()));
 }
 
 std::string FeedbackToastUI::InsertNewLines(const std::string& text) {
@@ -124,6 +164,8 @@ engine::Routine FeedbackToastUI::ToastRoutine(std::string text, int iconInd, boo
         _collapseButton->SetActive(!nextButton);
     if (_text)
         _text->SetText(text);
+    FitText();
+    ShowStrip(true);
     SetAnimatorVisible(true);
     if (_toastRootTransform)
         ui::LayoutRebuilder::ForceRebuildLayoutImmediate(*_toastRootTransform);
@@ -163,7 +205,7 @@ float FeedbackToastUI::ToastTimeRemaining() const {
 }
 
 bool FeedbackToastUI::MouseOverToast() const {
-    if (widgets::TouchInput::TouchCount() < 1 || !_toastRootTransform)
+    if (widgets::TouchInput::TouchCount() < 1 || !_toastRootTransform || !_stripShown)
         return false;
     engine::Touch touch = widgets::TouchInput::GetTouch(0);
     return touch.phase == engine::TouchPhase::Ended &&

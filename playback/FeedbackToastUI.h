@@ -42,7 +42,7 @@ class FeedbackToastUI : public engine::SingleInstance<FeedbackToastUI, false>,
     float ToastTimeRemaining() const;
     bool IsVisible() const { return ToastTimeRemaining() > 0; }
     // A touch has just ended inside the toast (on a device without touch input, the mouse button
-    // was released there: it is the finger there).
+    // was released there: it is the finger there). Never while the toast is away.
     bool MouseOverToast() const;
 
     static std::string FormatText(const std::string& text);
@@ -56,6 +56,10 @@ class FeedbackToastUI : public engine::SingleInstance<FeedbackToastUI, false>,
     void StartToastRoutine(const std::string& text, int iconInd, bool longResponse, bool nextButton);
     engine::Routine ToastRoutine(std::string text, int iconInd, bool wait, bool nextButton);
     void SetAnimatorVisible(bool visible);
+    // At rest out of view the strip draws nothing and takes no pointer: how far it slides is a
+    // design value, and a long message can be taller than that.
+    void ShowStrip(bool shown);
+    void FitText();
 
     float _baseToastTime = 2.0f;
     float _timePerCharacter = 0.05f;
@@ -72,6 +76,7 @@ class FeedbackToastUI : public engine::SingleInstance<FeedbackToastUI, false>,
     engine::RoutineHandle _toastRoutine;
     double _toastStart = -1.0e9;  // long ago: no toast has been shown
     float _toastLength = 0.0f;
+    bool _stripShown = true;
 };
 
 }  // namespace cueplay::playback

@@ -164,6 +164,9 @@ void InteractiveController::PlayActivity(int ind) {
     _endingActivity = false;
     _activityJustStarted = true;
     _loggedCue = -1;
+    _heldAtCue = false;
+    _skippedIntro = false;
+    _interactiveInd = QuestionIndexOf(ind);
 
     ActivityBase& activity = *_currentActivity;
     auto* interactive = dynamic_cast<InteractiveActivity*>(&activity);
@@ -194,6 +197,9 @@ void InteractiveController::PlayActivity(int ind) {
         bool autoplay = true;
         if (interactive) {
             autoplay = interactive->CuePoints.empty() || interactive->CuePoints.front().Time != 0.0f;
+            // Opened paused on its first frame, which is the cue point: the watch below needs to
+            // know, since the video will never be seen playing past it.
+            _heldAtCue = !autoplay;
             if (_playerManager) {
                 if (activity.FullscreenVideo)
                     _playerManager->ShowFullscreenInteractivePlayer();
@@ -320,10 +326,14 @@ void InteractiveController::UpdateInteractiveActivity(InteractiveActivity& inter
     const int lastCue = static_cast<int>(cues.size()) - 1;
     const bool hasCue = _cuePointInd <= lastCue;
 
-    if (interactive.SkipVideoStart() && !cues.empty() && player && player->IsPlaying() &&
+    // The intro is skipped once per visit: a loop or a replay that goes back before the first cue
+    // point afterwards is the learner's to watch.
+    if (interactive.SkipVideoStart() && !_skippedIntro && !cues.empty() && player && player->IsPlaying() &&
         !player->IsSeeking() && player->Time() < cues.front().Time) {
         player->Seek(cues.front().Time, false);
         player->Pause();
+        _heldAtCue = true;
+        _skippedIntro = true;
     }
 
     if (_cueDelayTimer > 0) {
@@ -350,11 +360,17 @@ void InteractiveController::UpdateInteractiveActivity(InteractiveActivity& inter
         const auto& c = cues[static_cast<size_t>(_cuePointInd)];
         float t = player->Time();
         bool past = c.Loops ? t > c.Time - 0.1f : t > c.Time + 0.15f;
+        // A video the controller itself stopped at the first cue point (opened paused on a cue at
+        // 0 s, or sent past its intro) is never seen playing there: it has reached the cue point
+        // once it stands still at it.
+        bool held = _heldAtCue && _cuePointInd == 0 && !player->IsSeeking() && player->HasStarted() &&
+                    player->IsFirstFrameReady();
         bool reached =
             !interactive.AutoLoop() && (((past || t >= player->Duration() - 0.05f) && player->IsPlaying() &&
                                          !player->IsSeeking() && player->IsFirstFrameReady()) ||
-                                        player->IsVideoFinished());
+                                        player->IsVideoFinished() || held);
         if (reached) {
+            _heldAtCue = false;
             if (c.Loops) {
                 player->Seek(c.LoopStart, false);
                 if (!player->IsPlaying())
@@ -385,6 +401,10 @@ void InteractiveController::UpdateInteractiveActivity(InteractiveActivity& inter
         }
     }
 
+    if (_generatedUI && AnsweredInThisAttempt()) {
+        ShowAnswered(interactive);
+        return;
+    }
     if (_generatedUI)
         interactive.UpdateActivity();
 
@@ -422,29 +442,68 @@ void InteractiveController::EndInteractiveActivity(InteractiveActivity& interact
     } else {
         ShowToast(text, false, true, interactive.LongResponseToast());
     }
-    _endingActivity = true;
-
-    video::StreamVideoController* player = _videoPlayer.Get();
-    if (interactive.VideoPaths && player) {
-        const bool hasCue = _cuePointInd <= lastCue;
-        const bool cueLoops = hasCue && cues[static_cast<size_t>(_cuePointInd)].Loops;
-        if (NumVideos() == 1 && !cueLoops && (wasCorrect || !interactive.SkipVideoOnFailure()) &&
-            interactive.WaitForVideoEnd && !player->IsPlaying()) {
-            player->Play();
-        } else if (interactive.GenerateUIAtStart() && player->IsPlaying() && hasCue) {
-            float time = cues[static_cast<size_t>(_cuePointInd)].Time;
-            engine::Log::Info("Seeking to " + std::to_string(time));
-            player->Seek(time, false);
-        }
-    }
+    EndActivityVideo(interactive, wasCorrect);
     if (IsTestRun()) {
-        scoring::SuspendData* data = scoring::SuspendData::Instance();
-        if (data && data->LastAttempt)
-            data->LastAttempt->RegisterResponse(wasCorrect, _interactiveInd, interactive.IsCritical);
-        else
+        scoring::AttemptData* attempt = RunningAttempt();
+        if (!attempt)
             engine::Log::Error("No running attempt to record the response of \"" + interactive.Name +
                                "\" in.");
+        else if (!attempt->IsAnswered(_interactiveInd))
+            attempt->RegisterResponse(wasCorrect, _interactiveInd, interactive.IsCritical);
     }
+}
+
+void InteractiveController::EndActivityVideo(InteractiveActivity& interactive, bool wasCorrect) {
+    _endingActivity = true;
+    video::StreamVideoController* player = _videoPlayer.Get();
+    if (!interactive.VideoPaths || !player)
+        return;
+    const auto& cues = interactive.CuePoints;
+    const bool hasCue = _cuePointInd < static_cast<int>(cues.size());
+    const bool cueLoops = hasCue && cues[static_cast<size_t>(_cuePointInd)].Loops;
+    if (NumVideos() == 1 && !cueLoops && (wasCorrect || !interactive.SkipVideoOnFailure()) &&
+        interactive.WaitForVideoEnd && !player->IsPlaying()) {
+        player->Play();
+    } else if (interactive.GenerateUIAtStart() && player->IsPlaying() && hasCue) {
+        float time = cues[static_cast<size_t>(_cuePointInd)].Time;
+        engine::Log::Info("Seeking to " + std::to_string(time));
+        player->Seek(time, false);
+    }
+}
+
+scoring::AttemptData* InteractiveController::RunningAttempt() const {
+    // The score manager's attempt, not the suspend data's last one: before this run's attempt starts
+    // (and after it is finished) that is an earlier attempt, whose answers are not this run's.
+    return scoring::ScoreManager::Instance().Attempt().get();
+}
+
+int InteractiveController::QuestionIndexOf(int activityInd) const {
+    if (!_module || activityInd < 0 || activityInd >= static_cast<int>(_module->Activities.size()) ||
+        !dynamic_cast<InteractiveActivity*>(_module->Activities[static_cast<size_t>(activityInd)].get()))
+        return -1;
+    int question = 0;
+    for (int i = 0; i < activityInd; ++i)
+        if (dynamic_cast<InteractiveActivity*>(_module->Activities[static_cast<size_t>(i)].get()))
+            ++question;
+    return question;
+}
+
+bool InteractiveController::AnsweredInThisAttempt() const {
+    if (!IsTestRun() || _interactiveInd < 0)
+        return false;
+    scoring::AttemptData* attempt = RunningAttempt();
+    return attempt && attempt->IsAnswered(_interactiveInd);
+}
+
+void InteractiveController::ShowAnswered(InteractiveActivity& interactive) {
+    // One try per question in a test: the question is shown as it was left, frozen, with its result,
+    // and nothing the learner does now is judged or recorded.
+    interactive.StopInteraction();
+    const bool wasCorrect = RunningAttempt()->Result(_interactiveInd) == scoring::QuestionResult::Correct;
+    engine::Log::Info("\"" + interactive.Name + "\" was answered already in this attempt (" +
+                      (wasCorrect ? "correct" : "incorrect") + "); its first answer stands");
+    ShowToast(wasCorrect ? ANSWERED_CORRECT_TEXT : ANSWERED_INCORRECT_TEXT, wasCorrect, true, false);
+    EndActivityVideo(interactive, wasCorrect);
 }
 
 std::string InteractiveController::MakeResponseToast(bool wasCorrect,
@@ -462,24 +521,12 @@ std::string InteractiveController::MakeResponseToast(bool wasCorrect,
 void InteractiveController::NextActivity() {
     StopCurrentActivity();
     if (_module && _activityInd + 1 < static_cast<int>(_module->Activities.size())) {
-        if (dynamic_cast<InteractiveActivity*>(_currentActivity))
-            ++_interactiveInd;
         PlayActivity(_activityInd + 1);
         return;
     }
     AppController& app = AppController::Instance();
     if (IsTestRun()) {
-        scoring::SuspendData* data = scoring::SuspendData::Instance();
-        std::shared_ptr<scoring::AttemptData> attempt = data ? data->LastAttempt : nullptr;
         scoring::ScoreManager::Instance().FinishAttempt();
-        if (attempt) {
-            int right =
-                static_cast<int>(std::count(attempt->Responses.begin(), attempt->Responses.end(), true));
-            engine::Log::Info("Test attempt finished: " + std::to_string(right) + " of " +
-                              std::to_string(attempt->Responses.size()) + " right, score " +
-                              std::to_string(attempt->GetScore()) +
-                              (attempt->Passed() ? ", passed" : ", failed"));
-        }
         app.SetAppState(AppState::ScoreScreen);
     } else {
         app.SetAppProgress(core::AppProgress::TrainingCompleted);

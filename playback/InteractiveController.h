@@ -20,6 +20,9 @@
 namespace cueplay::core {
 class AppFocusController;
 }
+namespace cueplay::scoring {
+class AttemptData;
+}
 
 namespace cueplay::playback {
 
@@ -34,6 +37,9 @@ class InteractiveController : public engine::Component,
   public:
     // Seconds between a solved cue point and the next one.
     static constexpr float DELAY_LENGTH = 3.0f;
+    // The toast of a question the running test attempt has an answer for already.
+    static constexpr const char* ANSWERED_CORRECT_TEXT = "Already answered: correct.";
+    static constexpr const char* ANSWERED_INCORRECT_TEXT = "Already answered: incorrect.";
 
     struct Elements {
         ActivityUI* activityUI = nullptr;
@@ -45,6 +51,9 @@ class InteractiveController : public engine::Component,
     activities::ActivityBase* CurrentActivity() const { return _currentActivity; }
     const std::shared_ptr<loading::Module>& CurrentModule() const { return _module; }
     int ActivityIndex() const { return _activityInd; }
+    // The current activity's question in the test attempt: its position among the module's
+    // interactive activities; -1 for a plain video.
+    int QuestionIndex() const { return _interactiveInd; }
     int CuePointIndex() const { return _cuePointInd; }
 
     void PlayModule(std::shared_ptr<loading::Module> module);
@@ -68,6 +77,12 @@ class InteractiveController : public engine::Component,
     void StopCurrentActivity();
     void UpdateInteractiveActivity(activities::InteractiveActivity& interactive);
     void EndInteractiveActivity(activities::InteractiveActivity& interactive);
+    // Marks the activity as ending and lets its video run on, or puts it at the cue, as its end asks.
+    void EndActivityVideo(activities::InteractiveActivity& interactive, bool wasCorrect);
+    void ShowAnswered(activities::InteractiveActivity& interactive);
+    bool AnsweredInThisAttempt() const;
+    scoring::AttemptData* RunningAttempt() const;
+    int QuestionIndexOf(int activityInd) const;
     std::string MakeResponseToast(bool wasCorrect, const std::optional<std::string>& explanation,
                                   int maxAttempts) const;
     void LogAnswer(const activities::InteractiveActivity& interactive, bool correct, int maxAttempts) const;
@@ -99,6 +114,10 @@ class InteractiveController : public engine::Component,
     bool _isFocused = true;
     bool _videoLoaded = false;
     int32_t _loggedCue = -1;
+    // The controller stopped the video at the first cue point itself (it opened paused on a cue at
+    // 0 s, or was sent past its intro), so the watch must not wait to see it playing there.
+    bool _heldAtCue = false;
+    bool _skippedIntro = false;
     engine::Handle<core::AppFocusController> _focus;
     int _focusSub = 0;
     int _blurSub = 0;

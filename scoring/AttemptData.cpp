@@ -9,11 +9,12 @@
 namespace cueplay::scoring {
 
 AttemptData::AttemptData(int numQuestions)
-    : Responses(static_cast<size_t>(std::max(numQuestions, 0)), false) {}
+    : Responses(static_cast<size_t>(std::max(numQuestions, 0)), false), _answered(Responses.size(), false) {}
 
 AttemptData AttemptData::FromStored(std::vector<bool> responses, int32_t score, float time) {
     AttemptData attempt;
     attempt.Responses = std::move(responses);
+    attempt._answered.assign(attempt.Responses.size(), true);
     attempt._score = score;
     attempt._time = time;
     attempt._scoreDirty = false;
@@ -29,15 +30,40 @@ bool AttemptData::RegisterResponse(bool wasCorrect, int questionInd, bool wasCri
     if (!wasCorrect && wasCritical)
         _failedCritical = true;
     Responses[static_cast<size_t>(questionInd)] = wasCorrect;
+    if (_answered.size() < Responses.size())
+        _answered.resize(Responses.size(), false);
+    _answered[static_cast<size_t>(questionInd)] = true;
     _scoreDirty = true;
     return true;
+}
+
+bool AttemptData::IsAnswered(int questionInd) const {
+    return questionInd >= 0 && static_cast<size_t>(questionInd) < _answered.size() &&
+           static_cast<size_t>(questionInd) < Responses.size() && _answered[static_cast<size_t>(questionInd)];
+}
+
+QuestionResult AttemptData::Result(int questionInd) const {
+    if (!IsAnswered(questionInd))
+        return QuestionResult::NotAnswered;
+    return Responses[static_cast<size_t>(questionInd)] ? QuestionResult::Correct : QuestionResult::Wrong;
+}
+
+int AttemptData::NumAnswered() const {
+    int answered = 0;
+    for (size_t i = 0; i < Responses.size(); ++i)
+        answered += IsAnswered(static_cast<int>(i)) ? 1 : 0;
+    return answered;
+}
+
+int AttemptData::NumCorrect() const {
+    return static_cast<int>(std::count(Responses.begin(), Responses.end(), true));
 }
 
 int AttemptData::GetScore() {
     if (!_scoreDirty)
         return _score;
-    auto correct = std::count(Responses.begin(), Responses.end(), true);
-    auto total = Responses.size();
+    int correct = NumCorrect();
+    size_t total = Responses.size();
     if (total == 0) {
         _score = 0;
     } else {

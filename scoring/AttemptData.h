@@ -6,6 +6,10 @@
 
 namespace cueplay::scoring {
 
+// What the running attempt knows of one question: a question never answered counts as wrong in
+// the score, but the score screen tells the two apart.
+enum class QuestionResult { NotAnswered, Correct, Wrong };
+
 // One test attempt: the learner's last answer to each question, whether a critical question was
 // failed, and how long the attempt took. Only the responses, the cached score and the time are
 // stored in the suspend data, so an attempt read back has no critical failure and its score is the
@@ -25,6 +29,14 @@ class AttemptData {
     // outside Responses is the caller's mistake: it is logged and changes nothing; returns false.
     bool RegisterResponse(bool wasCorrect, int questionInd, bool wasCritical);
 
+    // Whether question `questionInd` has a response. Which questions went unanswered is not stored,
+    // so an attempt read back from the suspend data counts every question as answered (its false
+    // entries read as wrong, which is how they were scored).
+    bool IsAnswered(int questionInd) const;
+    QuestionResult Result(int questionInd) const;
+    int NumAnswered() const;
+    int NumCorrect() const;
+
     // The percentage of correct answers, computed in single precision and truncated (53 of 100 gives
     // 52). Cached until the next response.
     int GetScore();
@@ -40,6 +52,8 @@ class AttemptData {
     int32_t CachedScore() const { return _score; }
 
   private:
+    // Not stored, like the critical failure: only the running attempt and the screens after it use it.
+    std::vector<bool> _answered;
     bool _failedCritical = false;
     bool _scoreDirty = true;
     int32_t _score = 0;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <string>
 
 #include "core/AppController.h"
 #include "platform/engine/Log.h"
@@ -36,6 +37,17 @@ SuspendData& CurrentSuspendData() {
 int32_t UnixSecondsNow() {
     using namespace std::chrono;
     return static_cast<int32_t>(duration_cast<seconds>(engine::Time::UtcNow().time_since_epoch()).count());
+}
+
+// Unanswered questions are named apart: they count as wrong, and after a run left early or walked
+// out of order the log should say why the score is what it is.
+void LogSummary(AttemptData& attempt) {
+    const int total = static_cast<int>(attempt.Responses.size());
+    const int notAnswered = total - attempt.NumAnswered();
+    engine::Log::Info("Test attempt finished: " + std::to_string(attempt.NumCorrect()) + " of " +
+                      std::to_string(total) + " right, " +
+                      (notAnswered > 0 ? std::to_string(notAnswered) + " not answered, " : "") + "score " +
+                      std::to_string(attempt.GetScore()) + (attempt.Passed() ? ", passed" : ", failed"));
 }
 
 }  // namespace
@@ -73,6 +85,7 @@ void ScoreManager::FinishAttempt() {
     } else {
         engine::Log::Warning("No LMS communicator: the attempt is kept in the suspend data only.");
     }
+    LogSummary(*_attempt);
     _attempt.reset();
 }
 

@@ -1,6 +1,7 @@
 #include "screens/SettingsUI.h"
 
 #include "core/AppController.h"
+#include "platform/engine/Input.h"
 
 namespace cueplay::screens {
 
@@ -52,7 +53,14 @@ void SettingsUI::ReturnToMain() {
 }
 
 void SettingsUI::OnFrame() {
-    // A release outside the open menu does not close it: the menu has its own close control.
+    // A release outside the open menu does not close it: the menu has its own close control. The
+    // back key closes it, as it closes the activity-selection list, without leaving the run.
+    if (engine::Input::GetEscapeDown()) {
+        if (IsSettingsOpen())
+            CloseSettings();
+        else if (_activityUI && _activityUI->IsActivitySelectionOpen())
+            _activityUI->CloseActivitySelection();
+    }
     _justOpened = false;
 }
 

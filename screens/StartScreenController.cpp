@@ -24,6 +24,9 @@ namespace {
 struct StartScreenSlot {
     engine::Handle<StartScreenController> instance;
     std::string suppliedModuleName;
+    std::string suppliedModuleType;
+    std::string suppliedModuleRegion;
+    std::function<void(const std::string&)> onStartFailed;
 };
 
 StartScreenSlot& Slot() {
@@ -40,8 +43,16 @@ StartScreenController* StartScreenController::Instance() {
     return engine::World::Current() ? Slot().instance.Get() : nullptr;
 }
 
-void StartScreenController::SetSuppliedModuleName(const std::string& moduleName) {
+void StartScreenController::SetSuppliedModuleName(const std::string& moduleName,
+                                                  const std::string& moduleType,
+                                                  const std::string& moduleRegion) {
     Slot().suppliedModuleName = moduleName;
+    Slot().suppliedModuleType = moduleType;
+    Slot().suppliedModuleRegion = moduleRegion;
+}
+
+void StartScreenController::SetStartFailedHandler(std::function<void(const std::string&)> handler) {
+    Slot().onStartFailed = std::move(handler);
 }
 
 void StartScreenController::SetElements(const Elements& e) {
@@ -98,19 +109,14 @@ void StartScreenController::OnFirstFrame() {
         if (web::PageBridge* page = web::PageBridge::Instance())
             page->Evaluate("onAppStarted()");
     } else {
+        _nameIsBundleName = true;
         SetModuleName(supplied);
     }
-    if (auto* loader = loading::ModuleLoader::Instance()) {
-        engine::Handle<StartScreenController> self(this);
-        _moduleStartedSub = loader->OnModuleStarted.Subscribe([self](loading::ModuleLoader&, auto) {
-            if (!self)
-                return;
-            if (self->_loadingScreen)
-                self->_loadingScreen->HideScreen();
-            self->InitUI();
-        });
-        _subscribed = true;
-    }
+    // The overlay covers the screen from the first frame: nothing can be pressed before the module
+    // is built.
+    if (_loadingScreen)
+        _loadingScreen->EnableLoading(nullptr);
+    SubscribeToLoaders();
     if (auto* content = loading::ContentLoader::Instance())
         content->Initialize(std::nullopt);
     if (!scoring::SuspendData::Instance())
@@ -118,12 +124,91 @@ void StartScreenController::OnFirstFrame() {
     StartRoutine(LoadModuleRoutine());
 }
 
+void StartScreenController::SubscribeToLoaders() {
+    engine::Handle<StartScreenController> self(this);
+    auto* loader = loading::ModuleLoader::Instance();
+    auto* content = loading::ContentLoader::Instance();
+    if (!loader || !content)
+        return;
+    _subscribed = true;
+    _moduleStartedSub = loader->OnModuleStarted.Subscribe([self](loading::ModuleLoader&, auto) {
+        if (!self)
+            return;
+        self->_startingBundle.reset();
+        if (self->_loadingScreen)
+            self->_loadingScreen->HideScreen();
+        self->InitUI();
+    });
+    _moduleFailedSub = loader->OnModuleFailed.Subscribe([self](loading::ModuleLoader&, auto args) {
+        if (self && self->_startingBundle == args.Profile.BundleName)
+            self->FailStart(args.Error);
+    });
+    _contentInitializedSub = content->OnInitialized.Subscribe([self](loading::ContentLoader&, auto args) {
+        if (!self)
+            return;
+        if (args.Success)
+            self->_catalogueError.reset();
+        else
+            self->_catalogueError =
+                args.Error.empty() ? std::string("the catalogue could not be read") : args.Error;
+    });
+    _contentDownloadedSub =
+        content->OnContentDownloaded.Subscribe([self](loading::ContentLoader&, auto args) {
+            if (!self || args.Success || !args.Profile || self->_startingBundle != args.Profile->BundleName)
+                return;
+            self->FailStart("The content of the module '" + args.Profile->DisplayName +
+                            "' could not be fetched: " + args.Error);
+        });
+}
+
 void StartScreenController::OnDestroyed() {
-    if (_subscribed)
-        if (auto* loader = loading::ModuleLoader::Instance())
+    if (_subscribed) {
+        if (auto* loader = loading::ModuleLoader::Instance()) {
             loader->OnModuleStarted.Unsubscribe(_moduleStartedSub);
+            loader->OnModuleFailed.Unsubscribe(_moduleFailedSub);
+        }
+        if (auto* content = loading::ContentLoader::Instance()) {
+            content->OnInitialized.Unsubscribe(_contentInitializedSub);
+            content->OnContentDownloaded.Unsubscribe(_contentDownloadedSub);
+        }
+    }
     if (engine::World::Current() && Slot().instance.Get() == this)
         Slot().instance = nullptr;
+}
+
+void StartScreenController::FailStart(const std::string& reason) {
+    _startingBundle.reset();
+    engine::Log::Error("The module could not be started: " + reason);
+    ShowErrorWithRetry(reason);
+    if (engine::World::Current() && Slot().onStartFailed)
+        Slot().onStartFailed(reason);
+}
+
+void StartScreenController::ShowErrorWithRetry(const std::optional<std::string>& reason) {
+    if (!_loadingScreen)
+        return;
+    engine::Handle<StartScreenController> self(this);
+    _loadingScreen->EnableError(
+        [self] {
+            if (self)
+                self->RetryLoad();
+        },
+        reason);
+}
+
+std::string StartScreenController::OfferedModules() const {
+    auto* content = loading::ContentLoader::Instance();
+    if (!content || content->ModuleProfiles().empty())
+        return "It offers no modules.";
+    std::string list;
+    for (const auto& profile : content->ModuleProfiles()) {
+        if (!list.empty())
+            list += ", ";
+        list += profile.BundleName;
+        if (profile.DisplayName != profile.BundleName)
+            list += " (" + profile.DisplayName + ")";
+    }
+    return "It offers: " + list + ".";
 }
 
 void StartScreenController::InitUI() {
@@ -182,6 +267,7 @@ void StartScreenController::SetModuleName(const std::string& moduleName) {
 }
 
 void StartScreenController::RetryLoad() {
+    _catalogueError.reset();
     if (auto* content = loading::ContentLoader::Instance())
         content->Initialize(std::nullopt);
     StartRoutine(LoadModuleRoutine());
@@ -198,15 +284,28 @@ engine::Routine StartScreenController::LoadModuleRoutine() {
         bool haveName = !_moduleName.empty();
         bool haveSusData = scoring::SuspendData::Instance() != nullptr;
         bool configLoaded = config && config->IsLoaded();
+        if (_catalogueError && !contentReady) {
+            FailStart("The module catalogue could not be read from the content host: " + *_catalogueError);
+            co_return;
+        }
         if (contentReady && haveName && haveSusData && configLoaded) {
             for (const auto& profile : content->ModuleProfiles()) {
-                if (profile.DisplayName == _moduleName) {
+                if ((_nameIsBundleName ? profile.BundleName : profile.DisplayName) == _moduleName) {
+                    loading::ModuleProfile chosen = profile;
+                    if (_nameIsBundleName && !Slot().suppliedModuleType.empty())
+                        chosen.ModuleType = Slot().suppliedModuleType;
+                    if (_nameIsBundleName && !Slot().suppliedModuleRegion.empty())
+                        chosen.ModuleRegion = Slot().suppliedModuleRegion;
+                    _startingBundle = chosen.BundleName;
                     if (auto* loader = loading::ModuleLoader::Instance())
-                        loader->PlayModule(profile, _loadingScreen.Get());
+                        loader->PlayModule(chosen, _loadingScreen.Get());
                     co_return;
                 }
             }
             engine::Log::Error("Could not find module with BundleName: " + _moduleName);
+            // Waiting on would never end: the catalogue has been read and does not name it.
+            FailStart("The content host does not offer the module '" + _moduleName + "'. " +
+                      OfferedModules());
             co_return;
         }
         if (_loadingTimer > 0) {
@@ -219,15 +318,7 @@ engine::Routine StartScreenController::LoadModuleRoutine() {
                 engine::Log::Info("Module name not received");
             if (!haveSusData)
                 engine::Log::Info("Did not get sus data");
-            if (_loadingScreen) {
-                engine::Handle<StartScreenController> self(this);
-                _loadingScreen->EnableError(
-                    [self] {
-                        if (self)
-                            self->RetryLoad();
-                    },
-                    std::nullopt);
-            }
+            ShowErrorWithRetry(std::nullopt);
             co_return;
         }
         co_await engine::NextFrame{};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/engine/Component.h"
@@ -34,8 +36,14 @@ class StartScreenController : public engine::Component {
     static StartScreenController* Instance();
 
     // Off the web build, a module named before the start screen opens is started by it as the
-    // hosting page's would be (the command line's --module).
-    static void SetSuppliedModuleName(const std::string& moduleName);
+    // hosting page's would be (the command line's --module); that name is the module's bundle name.
+    // A type or region given with it replaces the catalogue's for that module.
+    static void SetSuppliedModuleName(const std::string& moduleName, const std::string& moduleType = {},
+                                      const std::string& moduleRegion = {});
+    // Told, with the reason the learner sees, each time the start-up of a module named from outside
+    // fails (the catalogue cannot be read, the module is not offered, its content cannot be fetched
+    // or built). The screen shows the reason with a retry button either way.
+    static void SetStartFailedHandler(std::function<void(const std::string& reason)> handler);
 
     void OnInstructionsButtonClick();
     void OnTrainingButtonClick();
@@ -53,6 +61,11 @@ class StartScreenController : public engine::Component {
     void InitUI();
     void DisableAllButtons();
     void RetryLoad();
+    void SubscribeToLoaders();
+    void FailStart(const std::string& reason);
+    // The error form with `reason` (none: the designed text) and a retry that starts over.
+    void ShowErrorWithRetry(const std::optional<std::string>& reason);
+    std::string OfferedModules() const;
     engine::Routine LoadModuleRoutine();
     static void SetShown(const engine::Handle<ui::Button>& button, bool shown);
     static void SetInteractable(const engine::Handle<ui::Button>& button, bool interactable);
@@ -67,7 +80,15 @@ class StartScreenController : public engine::Component {
     std::string _moduleName;
     float _loadingTimer = 0.0f;
     int _moduleStartedSub = 0;
+    int _moduleFailedSub = 0;
+    int _contentInitializedSub = 0;
+    int _contentDownloadedSub = 0;
     bool _subscribed = false;
+    // The supplied name is a bundle name (the command line), not a display name (the page).
+    bool _nameIsBundleName = false;
+    std::optional<std::string> _catalogueError;
+    // The module asked for, while its content is fetched and built.
+    std::optional<std::string> _startingBundle;
 };
 
 }  // namespace cueplay::screens

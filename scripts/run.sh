@@ -15,6 +15,7 @@ fi
 if [ $# -gt 0 ]; then
     exec build/cueplay play --headless "$@"
 fi
-echo "run: no display found; a scripted learner plays the example module headless (about two"
-echo "     minutes: training, then a test run). Set DISPLAY to get a window."
-exec build/cueplay play --headless "${example[@]}" --script tests/app/return-filter-learner.txt
+echo "run: no display found; a scripted learner plays the example module without a window (about"
+echo "     two minutes: training, then a test run). Set DISPLAY to get a window."
+# The learner clicks the picture's parts where they are drawn, so the run draws (off screen).
+exec build/cueplay play "${example[@]}" --script tests/app/return-filter-learner.txt

@@ -11,6 +11,7 @@ packages=(
     libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libssl-dev
     zlib1g-dev libzip-dev zipcmp zipmerge ziptool
     libsecret-1-dev gnome-keyring dbus-daemon
+    desktop-file-utils groff-base dpkg-dev
 )
 
 if [ "$(id -u)" -eq 0 ]; then

@@ -17,6 +17,7 @@ void InteractiveVideoManager::SetElements(const Elements& e) {
     _fullscreenPlayer = e.fullscreenPlayer;
     _fullscreenInteractivePlayer = e.fullscreenInteractivePlayer;
     _croppedPlayer = e.croppedPlayer;
+    _pictureWindow = e.pictureWindow;
     _videoChoicePlayers.clear();
     for (VideoButtonControl* b : e.videoChoicePlayers)
         _videoChoicePlayers.emplace_back(b);
@@ -55,6 +56,23 @@ void InteractiveVideoManager::ShowPlayer(engine::Object* player) {
         _currentPlayer->SetActive(false);
     SetActive(player, true);
     _currentPlayer = player;
+    FitPictureWindow(player);
+}
+
+void InteractiveVideoManager::FitPictureWindow(const engine::Object* player) {
+    engine::Object* window = _pictureWindow.Get();
+    if (!window)
+        return;
+    auto& rect = window->Rect();
+    if (!player) {
+        rect.Stretch();
+        return;
+    }
+    const auto& shown = player->Rect();
+    rect.SetAnchors(shown.AnchorMin(), shown.AnchorMax());
+    rect.SetPivot(shown.Pivot());
+    rect.SetAnchoredPosition(shown.AnchoredPosition());
+    rect.SetSizeDelta(shown.SizeDelta());
 }
 
 void InteractiveVideoManager::ShowFullscreenPlayer() {

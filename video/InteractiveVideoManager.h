@@ -20,6 +20,11 @@ class InteractiveVideoManager : public engine::Component {
         engine::Object* fullscreenInteractivePlayer = nullptr;
         engine::Object* croppedPlayer = nullptr;
         std::vector<VideoButtonControl*> videoChoicePlayers;
+        // Optional: what lies over the picture (the activity's overlays) shows through this
+        // window, which takes the rectangle of the active surface (a sibling of the surfaces), so
+        // an overlay shows exactly where the picture does. With the video choices showing it
+        // covers its parent.
+        engine::Object* pictureWindow = nullptr;
     };
     void SetElements(const Elements& elements);
 
@@ -38,12 +43,14 @@ class InteractiveVideoManager : public engine::Component {
     engine::Routine StartupRoutine();
     void ShowPlayer(engine::Object* player);
     void SetChoicesActive(int count);
+    void FitPictureWindow(const engine::Object* player);
 
     engine::Handle<engine::Object> _fullscreenPlayer;
     engine::Handle<engine::Object> _fullscreenInteractivePlayer;
     engine::Handle<engine::Object> _croppedPlayer;
     std::vector<engine::Handle<VideoButtonControl>> _videoChoicePlayers;
     engine::Handle<engine::Object> _currentPlayer;
+    engine::Handle<engine::Object> _pictureWindow;
 };
 
 }  // namespace cueplay::video

@@ -144,7 +144,7 @@ void TextActivityButton::ShowAnswer(bool wasCorrect) {
     engine::Color color =
         wasCorrect ? SkinColors::Current().CorrectColor : SkinColors::Current().IncorrectColor;
     if (_text)
-        _text->SetColor(color);
+        _text->SetColor(SkinColors::Current().AnswerLabelColor.value_or(color));
     SetBackground(color);
 }
 

@@ -92,6 +92,14 @@ engine::Routine ContentLoader::InitializeRoutine(std::optional<std::vector<Scorm
 
     co_await ReadVersionsRoutine();
 
+    // Without the host's address the request would fail as if the network were down.
+    if (ContentHostURL().empty()) {
+        _initializeRoutine = {};
+        const char* why = "The settings name no content host (content-host-url).";
+        engine::Log::Error(why);
+        OnInitialized.Invoke(*this, ContentLoadArgs(false, why));
+        co_return;
+    }
     engine::Log::Info("Downloading bundle datas...");
     ContentRequest request = ContentRequest::Get(ContentHostURL() + CATALOGUE_PATH);
     co_await request.Send();
@@ -104,9 +112,11 @@ engine::Routine ContentLoader::InitializeRoutine(std::optional<std::vector<Scorm
     }
 
     std::unique_ptr<BundlesData> catalogue;
+    std::string problem = "Could not parse bundle data.";
     // An error page is the server's answer, not the catalogue, even when it happens to be XML.
     if (request.Status() >= 400) {
         engine::Log::Warning("The bundle catalogue was answered with " + request.Error());
+        problem = "The content host answered the catalogue request with " + request.Error() + ".";
     } else {
         try {
             catalogue = XMLSchema::XMLUtils::DeserializeText<BundlesData>(request.Response());
@@ -117,7 +127,7 @@ engine::Routine ContentLoader::InitializeRoutine(std::optional<std::vector<Scorm
     if (!catalogue) {
         _initializeRoutine = {};
         engine::Log::Error("Error downloading bundle version file.");
-        OnInitialized.Invoke(*this, ContentLoadArgs(false, "Could not parse bundle data."));
+        OnInitialized.Invoke(*this, ContentLoadArgs(false, problem));
         co_return;
     }
 

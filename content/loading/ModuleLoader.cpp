@@ -122,7 +122,7 @@ void ModuleLoader::RequestContent(const ModuleProfile& profile,
             if (!self)
                 return;
             if (!play) {
-                self->OnModuleDownloaded.Invoke(*self, ModuleLoadArgs{loaded, true});
+                self->OnModuleDownloaded.Invoke(*self, ModuleLoadArgs{loaded, true, {}});
                 return;
             }
             self->BuildModule(loaded);
@@ -161,13 +161,15 @@ std::shared_ptr<Module> ModuleLoader::BuildModule(const ModuleProfile& profile) 
     } catch (const std::exception& e) {
         std::string where =
             current ? " at step " + Quote(current->instructions) + " (" + current->path + ")" : "";
-        engine::Log::Error("Could not build module " + Quote(profile.DisplayName) + where + ": " + e.what());
+        std::string reason = "Could not build module " + Quote(profile.DisplayName) + where + ": " + e.what();
+        engine::Log::Error(reason);
         app.SetModule(nullptr);
+        OnModuleFailed.Invoke(*this, ModuleLoadArgs{profile, false, reason});
         return nullptr;
     }
     auto module = std::make_shared<Module>(profile, std::move(built));
     app.SetModule(module);
-    OnModuleStarted.Invoke(*this, ModuleLoadArgs{profile, true});
+    OnModuleStarted.Invoke(*this, ModuleLoadArgs{profile, true, {}});
     return module;
 }
 

@@ -30,6 +30,9 @@ class ModuleLoader : public engine::SingleInstance<ModuleLoader> {
     engine::Event<ModuleLoader&, Args> OnModuleDownloaded;
     // The module has been built and stored in the application controller.
     engine::Event<ModuleLoader&, Args> OnModuleStarted;
+    // The module's bundle was opened but the module could not be built from it (the reason is
+    // logged and in Error), so the screen that asked can say so instead of waiting on.
+    engine::Event<ModuleLoader&, Args> OnModuleFailed;
 
     // The lesson of the module last read; null before the first.
     const XMLSchema::LessonSection* AllSteps() const { return _allSteps.get(); }

@@ -6,8 +6,9 @@
 namespace cueplay::loading {
 
 // Comparing module names the way an LMS course names its activities: letter case does not count.
-// Case is folded for ASCII and the Latin, Greek and Cyrillic letters European course names use;
-// other characters compare as they are.
+// Case is folded for ASCII and the Latin, Greek and Cyrillic letters course names use; other
+// characters compare as they are. The catalogue and the course initialisation both compare with
+// it, so a module offered can always be started.
 class NameMatch {
   public:
     static bool EqualsIgnoreCase(std::string_view a, std::string_view b);

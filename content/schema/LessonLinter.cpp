@@ -321,6 +321,24 @@ void LessonLinter::LintPointAndClick(const Node& node, ActivityType kind) {
     }
     if (!buttons && s->Images.empty())
         Error(asset, root, "a colour-map question needs at least one image in <Images>");
+    // Once a question whose cue point does not loop is answered, the player leaves the video paused
+    // at that cue point. A later colour-map question that opens, or takes clicks, only when the
+    // video reaches its own cue point then never does.
+    const bool opensAtItsCue = !(s->generateUIAtStart || s->InstructionList) || s->waitForCuePoint;
+    if (!buttons && kind != ActivityType::MultiChoicePointAndClick && s->Videos.size() == 1 &&
+        opensAtItsCue) {
+        for (size_t q = 1; q < s->CuePoints.size(); ++q) {
+            if (s->CuePoints[q - 1].looping)
+                continue;
+            Warning(asset, s->CuePoints[q].SourceLine,
+                    "question " + std::to_string(q) + " (cue point " + Quote(s->CuePoints[q].Name) +
+                        ") waits for the video to reach its cue point, but the video stays paused at cue "
+                        "point " +
+                        Quote(s->CuePoints[q - 1].Name) +
+                        " once the question before is answered: make that cue point loop, or this "
+                        "question never opens");
+        }
+    }
 
     std::set<std::string> offered;
     for (const AnotherPointAndClick::Choices& choices : s->ChoicesList) {

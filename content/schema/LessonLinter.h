@@ -22,8 +22,8 @@ namespace cueplay::XMLSchema {
 // Reads a module's lesson and every step document the way the player does (tokens, binding,
 // finishing steps, placeholder expansion) and reports what would fail or misbehave at play time:
 // documents, images and colour maps that are named but absent, image indices out of range, questions
-// a video reaches without the entries the activity reads, unknown node types and placeholders left
-// unexpanded.
+// a video reaches without the entries the activity reads, questions a video left paused can never
+// reach, unknown node types and placeholders left unexpanded.
 class LessonLinter {
   public:
     static constexpr const char* LESSON_ASSET = "AllSteps_Nodes.xml";

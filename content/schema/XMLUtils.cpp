@@ -205,7 +205,7 @@ std::string XMLUtils::ParseColorTags(std::string_view text) {
     if (text.find(TOKEN_ALT_TEXT_COLOR) == std::string_view::npos)
         return std::string(text);
     const ISkinTextColors* skin = Skin();
-    engine::Color color = skin ? skin->AltTextColor() : engine::Color::White();
+    engine::Color color = skin ? skin->AltTextColor() : DEFAULT_ALT_TEXT_COLOR;
     return ReplaceAll(text, TOKEN_ALT_TEXT_COLOR, ColorToHex(color));
 }
 

@@ -18,6 +18,9 @@ namespace cueplay::XMLSchema {
 class XMLUtils {
   public:
     static constexpr std::string_view TOKEN_ALT_TEXT_COLOR = "__ALT_TEXT_COLOR__";
+    // What the colour token stands for with no skin: the default look's highlight, which reads on
+    // its light panels (white would vanish on them).
+    static constexpr engine::Color DEFAULT_ALT_TEXT_COLOR = engine::Color::Rgba8(0x2f, 0x6f, 0xde);
     static constexpr std::string_view TOKEN_MODULE_TYPE = "__MODULE_TYPE__";
     static constexpr std::string_view TOKEN_MODULE_REGION = "__MODULE_REGION__";
     static constexpr std::string_view TOKEN_MODULE_TYPE_END = "__END__";
@@ -60,8 +63,8 @@ class XMLUtils {
     // "#RRGGBB" of a colour, alpha dropped.
     static std::string ColorToHex(const engine::Color& color);
 
-    // The skin whose AltTextColor the colour token takes; none gives white. It is held by the running
-    // world (and cleared with it); a skin that goes away before its world clears it with nullptr.
+    // The skin whose AltTextColor the colour token takes; none gives DEFAULT_ALT_TEXT_COLOR. It is held by
+    // the running world (and cleared with it); a skin that goes away before its world clears it with nullptr.
     static void SetSkin(const ISkinTextColors* skin);
     static const ISkinTextColors* Skin();
 };

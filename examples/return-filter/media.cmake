@@ -110,6 +110,8 @@ example_image(NAME locate_map_gauge.png KIND map PARTS Gauge ReturnLine Motor)
 example_image(NAME locate_callouts.png KIND callouts PARTS BleedScrew FilterHead TankCap Gauge ReturnLine Motor)
 example_image(NAME bleed_highlight.png KIND highlight PARTS BleedScrew)
 example_image(NAME gauge_highlight.png KIND highlight PARTS Gauge)
+example_image(NAME bleed_hover.png KIND hover PARTS BleedScrew)
+example_image(NAME gauge_hover.png KIND hover PARTS Gauge)
 
 example_image(NAME bowl_map.png KIND map PARTS HeadCasting OutletPort BowlFlats)
 example_image(NAME bowl_callouts.png KIND callouts PARTS HeadCasting OutletPort BowlFlats)

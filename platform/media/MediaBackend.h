@@ -18,6 +18,9 @@ class MediaBackend {
 
     // False plays to no audio device (headless runs, tests); video is still decoded.
     bool AudioOutput = true;
+    // A stream whose server accepts and then sends nothing ends in an error after this long,
+    // rather than leaving a learner in front of a loading ring. Taken when a player is created.
+    double NetworkTimeoutSeconds = 20.0;
 
     std::function<MediaPlayer*(engine::Object&)> CreateMediaPlayer;
     std::function<VideoPlayer*(engine::Object&)> CreateVideoPlayer;

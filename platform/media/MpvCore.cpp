@@ -10,6 +10,7 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -30,6 +31,7 @@ enum PropertyId : uint64_t {
     PROP_WIDTH,
     PROP_HEIGHT,
     PROP_IDLE,
+    PROP_BUFFERING,
 };
 
 // Replies to asynchronous requests carry their kind in the top bits and, below, the load (or seek)
@@ -127,7 +129,8 @@ void KeepFrameBuffersReturnable() {
 }  // namespace
 
 std::unique_ptr<MpvCore> MpvCore::ForPlayer(const char* who, std::shared_ptr<render::Texture> frame) {
-    auto core = std::make_unique<MpvCore>(MediaBackend::Current().AudioOutput, std::move(frame));
+    auto core = std::make_unique<MpvCore>(MediaBackend::Current().AudioOutput, std::move(frame),
+                                          MediaBackend::Current().NetworkTimeoutSeconds);
     if (!core->IsReady())
         engine::Log::Error(std::string(who) + ": " + core->InitError());
     return core;
@@ -146,7 +149,7 @@ struct MpvCore::Impl {
     }
 };
 
-MpvCore::MpvCore(bool audioOutput, std::shared_ptr<render::Texture> frame)
+MpvCore::MpvCore(bool audioOutput, std::shared_ptr<render::Texture> frame, double networkTimeoutSeconds)
     : _impl(std::make_unique<Impl>()), _frame(std::move(frame)) {
     KeepFrameBuffersReturnable();
     mpv_handle* mpv = mpv_create();
@@ -155,6 +158,8 @@ MpvCore::MpvCore(bool audioOutput, std::shared_ptr<render::Texture> frame)
         return;
     }
     _impl->mpv = mpv;
+    _networkTimeoutSeconds = networkTimeoutSeconds > 0 ? networkTimeoutSeconds : 20.0;
+    const std::string networkTimeout = std::to_string(_networkTimeoutSeconds);
     const std::pair<const char*, const char*> options[] = {
         {"config", "no"},
         {"terminal", "no"},
@@ -179,7 +184,7 @@ MpvCore::MpvCore(bool audioOutput, std::shared_ptr<render::Texture> frame)
         {"keep-open", "yes"},
         {"idle", "yes"},
         // A server that accepts and then says nothing must end in an error, not a wait forever.
-        {"network-timeout", "20"},
+        {"network-timeout", networkTimeout.c_str()},
         {"pause", "yes"},
     };
     for (auto& [name, value] : options) {
@@ -200,6 +205,7 @@ MpvCore::MpvCore(bool audioOutput, std::shared_ptr<render::Texture> frame)
     mpv_observe_property(mpv, PROP_WIDTH, "dwidth", MPV_FORMAT_INT64);
     mpv_observe_property(mpv, PROP_HEIGHT, "dheight", MPV_FORMAT_INT64);
     mpv_observe_property(mpv, PROP_IDLE, "idle-active", MPV_FORMAT_FLAG);
+    mpv_observe_property(mpv, PROP_BUFFERING, "paused-for-cache", MPV_FORMAT_FLAG);
 
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
@@ -259,6 +265,8 @@ void MpvCore::SetProperty(const char* name, const char* value) {
 
 void MpvCore::ResetState() {
     _active = false;
+    _buffering = false;
+    _stallReported = false;
     _fileLoaded = false;
     _loaded = false;
     _restartBeforeLoaded = false;
@@ -375,6 +383,18 @@ std::vector<MpvCore::Notice> MpvCore::Poll() {
         if (event->event_id == MPV_EVENT_NONE)
             break;
         HandleEvent(event, out);
+    }
+    // A stream that stops delivering in the middle (a connection cut short again and again, a
+    // server that stops sending) leaves mpv waiting on its cache, reconnecting for minutes; the
+    // learner would face a frozen picture with no error and no retry.
+    if (_buffering && _active && !_paused && !_stallReported &&
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - _bufferingSince).count() >
+            _networkTimeoutSeconds) {
+        _stallReported = true;
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", _networkTimeoutSeconds);
+        out.push_back({Note::Failed, MediaErrorCode::PlaybackFailed,
+                       std::string("the stream delivered nothing for ") + seconds + " s"});
     }
     if (_impl->render && (mpv_render_context_update(_impl->render) & MPV_RENDER_UPDATE_FRAME))
         _framePending = true;
@@ -533,6 +553,13 @@ void MpvCore::HandlePropertyChange(const void* raw, std::vector<Notice>& out) {
     auto* prop = static_cast<const mpv_event_property*>(event->data);
     if (event->reply_userdata == PROP_IDLE) {
         _idle = prop->data && prop->format == MPV_FORMAT_FLAG && *static_cast<int*>(prop->data) != 0;
+        return;
+    }
+    if (event->reply_userdata == PROP_BUFFERING) {
+        bool buffering = prop->data && prop->format == MPV_FORMAT_FLAG && *static_cast<int*>(prop->data) != 0;
+        if (buffering && !_buffering)
+            _bufferingSince = std::chrono::steady_clock::now();
+        _buffering = buffering;
         return;
     }
     if (event->reply_userdata == PROP_WIDTH || event->reply_userdata == PROP_HEIGHT) {

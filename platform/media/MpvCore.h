@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,7 +38,7 @@ class MpvCore {
     // `audioOutput` false plays to no audio device (headless runs, tests); the video is still
     // decoded and rendered in real time.
     // `frame` is the texture the pictures are rendered into (RGBA, alpha opaque).
-    MpvCore(bool audioOutput, std::shared_ptr<render::Texture> frame);
+    MpvCore(bool audioOutput, std::shared_ptr<render::Texture> frame, double networkTimeoutSeconds = 20.0);
     ~MpvCore();
     // The core of a player component: audio as the world's MediaBackend says, a failure to set up
     // logged under `who`.
@@ -112,6 +113,11 @@ class MpvCore {
     bool _deferredSeek = false;
     bool _atEnd = false;
     bool _looping = false;
+    // Waiting on the stream: since when, and whether that was reported as a failure.
+    bool _buffering = false;
+    bool _stallReported = false;
+    std::chrono::steady_clock::time_point _bufferingSince;
+    double _networkTimeoutSeconds = 20.0;
     double _seekTarget = 0;
     double _time = 0;
     double _duration = 0;

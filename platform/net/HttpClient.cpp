@@ -3,7 +3,12 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -23,12 +28,22 @@ size_t WriteCallback(char* data, size_t size, size_t count, void* user) {
     return transfer->OnData(std::string_view(data, bytes)) ? bytes : 0;
 }
 
-int ProgressCallback(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t, curl_off_t) {
+bool IsHttps(const std::string& url) {
+    constexpr std::string_view SCHEME = "https://";
+    return url.size() >= SCHEME.size() &&
+           std::equal(SCHEME.begin(), SCHEME.end(), url.begin(),
+                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+int ProgressCallback(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t, curl_off_t ulNow) {
     auto* transfer = static_cast<detail::Transfer*>(user);
     transfer->bytesTotal = static_cast<double>(dlTotal);
     transfer->bytesNow = static_cast<double>(dlNow);
+    transfer->bytesSent = static_cast<double>(ulNow);
     return 0;
 }
+
+using Clock = std::chrono::steady_clock;
 
 }  // namespace
 
@@ -37,6 +52,11 @@ struct HttpClient::Impl {
         std::shared_ptr<detail::Transfer> transfer;
         curl_slist* headers = nullptr;
         std::vector<char> errorBuffer = std::vector<char>(CURL_ERROR_SIZE, '\0');
+        // The stall watch: when a byte last moved either way, and the transfer's own limit (0:
+        // the client's default at the time).
+        double bytesMoved = 0.0;
+        Clock::time_point lastMove = Clock::now();
+        double stallSeconds = 0.0;
     };
 
     CURLM* multi = nullptr;
@@ -65,6 +85,8 @@ struct HttpClient::Impl {
             t.networkError = true;
             if (code == CURLE_WRITE_ERROR && !t.sinkError.empty())
                 t.error = t.sinkError;
+            else if (code == CURLE_UNSUPPORTED_PROTOCOL && t.options.post && IsHttps(t.options.url))
+                t.error = "The site redirected to an address without encryption; the form was not sent there";
             else if (entry.errorBuffer[0] != '\0')
                 t.error = entry.errorBuffer.data();
             else
@@ -111,6 +133,13 @@ HttpClient* HttpClient::Existing() {
     return world ? world->FindService<HttpClient>() : nullptr;
 }
 
+void HttpClient::SetDefaultTimeouts(double connectSeconds, double stallSeconds) {
+    if (connectSeconds > 0)
+        _connectSeconds = connectSeconds;
+    if (stallSeconds > 0)
+        _stallSeconds = stallSeconds;
+}
+
 void HttpClient::Start(const std::shared_ptr<detail::Transfer>& transfer) {
     detail::Transfer& t = *transfer;
     const detail::TransferOptions& o = t.options;
@@ -128,9 +157,14 @@ void HttpClient::Start(const std::shared_ptr<detail::Transfer>& transfer) {
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "cueplay/" CUEPLAY_VERSION);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(o.connectSeconds * 1000));
+    double connectSeconds = o.connectSeconds > 0 ? o.connectSeconds : _connectSeconds;
+    double stallSeconds = o.stallSeconds > 0 ? o.stallSeconds : _stallSeconds;
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, static_cast<long>(connectSeconds * 1000)));
+    // The stall is watched in Poll, to the frame (libcurl counts it in whole seconds, and only
+    // once the request is sent); libcurl's own watch of the limit in force now stays as a backstop.
+    entry.stallSeconds = o.stallSeconds;
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(o.stallSeconds + 0.5)));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::ceil(stallSeconds)) + 1);
     if (o.acceptCompressed)
         curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     if (o.failOnHttpError)
@@ -141,6 +175,13 @@ void HttpClient::Start(const std::shared_ptr<detail::Transfer>& transfer) {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(o.postBody.size()));
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, o.postBody.c_str());
+        // A form posted to an address that redirects (http to https, a missing "www.") must reach
+        // the new address as the same POST with its body. Turned into a GET, as browsers do on 301,
+        // 302 and 303, it arrives without its parameters, and Moodle answers "missingparam".
+        curl_easy_setopt(easy, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
+        // A form sent over TLS carries a password or a token: no redirect may send it on in the clear.
+        if (IsHttps(o.url))
+            curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
         if (!o.contentType.empty())
             entry.headers = curl_slist_append(entry.headers, ("Content-Type: " + o.contentType).c_str());
     }
@@ -191,6 +232,27 @@ void HttpClient::Poll() {
     while (CURLMsg* msg = curl_multi_info_read(_impl->multi, &left)) {
         if (msg->msg == CURLMSG_DONE)
             _impl->Finish(msg->easy_handle, msg->data.result);
+    }
+    // A server that takes the request and then sends nothing (or stops halfway) must not hold a
+    // routine for ever; a slow one that keeps sending goes on.
+    Clock::time_point now = Clock::now();
+    std::vector<std::pair<std::shared_ptr<detail::Transfer>, double>> stalled;
+    for (auto& [easy, entry] : _impl->running) {
+        double moved = entry.transfer->bytesNow + entry.transfer->bytesSent;
+        if (moved != entry.bytesMoved) {
+            entry.bytesMoved = moved;
+            entry.lastMove = now;
+            continue;
+        }
+        double limit = entry.stallSeconds > 0 ? entry.stallSeconds : _stallSeconds;
+        if (std::chrono::duration<double>(now - entry.lastMove).count() >= limit)
+            stalled.emplace_back(entry.transfer, limit);
+    }
+    // Cancel finds each transfer afresh, so one that is gone meanwhile is left alone.
+    for (const auto& [transfer, limit] : stalled) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", limit);
+        Cancel(*transfer, std::string("Timed out: the server sent nothing for ") + seconds + " s");
     }
 }
 

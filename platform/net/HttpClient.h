@@ -26,6 +26,16 @@ class HttpClient {
     // The current world's client if one was ever created (so tearing down never creates one).
     static HttpClient* Existing();
 
+    // Time-outs of the transfers that set none of their own: to connect (taken when a transfer
+    // starts), and without a single byte moving (watched against the value in force, so a change
+    // reaches running transfers too). The defaults suit a phone on a poor network; a tool or a
+    // test may shorten them.
+    static constexpr double DEFAULT_CONNECT_SECONDS = 15.0;
+    static constexpr double DEFAULT_STALL_SECONDS = 30.0;
+    void SetDefaultTimeouts(double connectSeconds, double stallSeconds);
+    double DefaultConnectSeconds() const { return _connectSeconds; }
+    double DefaultStallSeconds() const { return _stallSeconds; }
+
     void Start(const std::shared_ptr<detail::Transfer>& transfer);
     // Stops a running transfer; it finishes at once as a network error with `reason`.
     void Cancel(detail::Transfer& transfer, const std::string& reason);
@@ -39,6 +49,8 @@ class HttpClient {
     std::unique_ptr<Impl> _impl;
     engine::World* _world = nullptr;
     int _stageId = 0;
+    double _connectSeconds = DEFAULT_CONNECT_SECONDS;
+    double _stallSeconds = DEFAULT_STALL_SECONDS;
 };
 
 }  // namespace cueplay::net

@@ -11,10 +11,11 @@ struct TransferOptions {
     bool post = false;
     std::string postBody;
     std::string contentType;
-    double connectSeconds = 15.0;
+    // 0: the client's default (HttpClient::SetDefaultTimeouts).
+    double connectSeconds = 0.0;
     // A transfer that moves no byte for this long is abandoned, so a dead server cannot hold a
-    // routine forever; a slow but live one keeps going.
-    double stallSeconds = 30.0;
+    // routine forever; a slow but live one keeps going. 0: the client's default.
+    double stallSeconds = 0.0;
     // Downloads treat an HTTP error status as a failure and keep its page out of the file.
     bool failOnHttpError = false;
     bool acceptCompressed = true;
@@ -36,6 +37,7 @@ class Transfer {
     std::string error;
     double bytesNow = 0.0;
     double bytesTotal = 0.0;  // 0 while the size is unknown
+    double bytesSent = 0.0;   // of the request body
 
     // Returns false to abort the transfer; set `sinkError` to say why.
     virtual bool OnData(std::string_view bytes) = 0;

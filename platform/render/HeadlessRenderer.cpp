@@ -22,6 +22,7 @@ engine::Vec2Int HeadlessRenderer::OutputSize() const {
 }
 
 void HeadlessRenderer::BeginFrame(engine::Color) {
+    SetClip(std::nullopt);
     _triangles = 0;
     _textRuns = 0;
 }
@@ -42,6 +43,7 @@ void HeadlessRenderer::EndFrame() {
         _screenshotPath.clear();
         _screenshotDone = true;
     }
+    _captureRequested = false;
 }
 
 }  // namespace cueplay::render

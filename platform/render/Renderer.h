@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -58,6 +59,10 @@ class Renderer {
     virtual void DrawTriangles(const Texture* texture, std::span<const Vertex> vertices,
                                std::span<const int> indices) = 0;
     virtual void DrawText(const TextDraw& text) = 0;
+    // Limits what the following draw calls touch to a rectangle of device pixels (origin
+    // bottom-left, y up), or lifts the limit. BeginFrame lifts it.
+    virtual void SetClip(std::optional<engine::Rect> clip) { _clip = clip; }
+    const std::optional<engine::Rect>& Clip() const { return _clip; }
     // Shows the frame. A screenshot requested before is written from this frame's pixels first.
     virtual void EndFrame() = 0;
 
@@ -70,6 +75,15 @@ class Renderer {
     }
     bool ScreenshotDone() const { return _screenshotDone; }
     const std::string& ScreenshotError() const { return _screenshotError; }
+
+    // Asks for a copy of the next finished frame's pixels (RGBA, top row first), kept until the
+    // next capture: what code that acts on the picture as drawn (a scripted learner, a test) looks
+    // at. A backend that draws nothing keeps none.
+    void RequestCapture() { _captureRequested = true; }
+    bool IsCapturePending() const { return _captureRequested; }
+    // The last captured frame, or null; its number counts captures, so a caller can tell a fresh one.
+    std::shared_ptr<const Texture> CapturedFrame() const { return _captured; }
+    uint64_t CaptureCount() const { return _captureCount; }
 
     FontLibrary& Fonts() { return *_fonts; }
     Keyboard& Keys() { return _keyboard; }
@@ -87,6 +101,10 @@ class Renderer {
     std::string _screenshotPath;
     std::string _screenshotError;
     bool _screenshotDone = false;
+    bool _captureRequested = false;
+    std::shared_ptr<const Texture> _captured;
+    uint64_t _captureCount = 0;
+    std::optional<engine::Rect> _clip;
     bool _textInputActive = false;
     int _triangles = 0;
     int _textRuns = 0;

@@ -58,9 +58,11 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(const SdlRendererOptions& optio
             return nullptr;
         }
         r->_videoStarted = true;
-        r->_window =
-            SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (options.fullscreen)
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        r->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      options.width, options.height, flags);
         if (!r->_window) {
             error = SDL_GetError();
             return nullptr;
@@ -107,6 +109,12 @@ std::string SdlRenderer::DriverName() const {
     if (SDL_GetRendererInfo(_renderer, &info) != 0)
         return "?";
     return info.name;
+}
+
+bool SdlRenderer::IsVsynced() const {
+    SDL_RendererInfo info;
+    return _window && SDL_GetRendererInfo(_renderer, &info) == 0 &&
+           (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
 }
 
 void SdlRenderer::Attach(engine::World& world) {
@@ -282,8 +290,31 @@ void SdlRenderer::BeginFrame(engine::Color clear) {
     ++_frame;
     _triangles = 0;
     _textRuns = 0;
+    SetClip(std::nullopt);
     SDL_SetRenderDrawColor(_renderer, Channel(clear.r), Channel(clear.g), Channel(clear.b), Channel(clear.a));
     SDL_RenderClear(_renderer);
+}
+
+void SdlRenderer::SetClip(std::optional<engine::Rect> clip) {
+    if (clip == _clip)
+        return;
+    Renderer::SetClip(clip);
+    if (!clip) {
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        return;
+    }
+    // Edges on whole pixels, a pixel belonging to the side its centre lies on; SDL counts rows
+    // from the top.
+    float h = static_cast<float>(OutputSize().y);
+    int x0 = static_cast<int>(std::lround(clip->x));
+    int x1 = static_cast<int>(std::lround(clip->x + clip->width));
+    int top = static_cast<int>(std::lround(h - (clip->y + clip->height)));
+    int bottom = static_cast<int>(std::lround(h - clip->y));
+    SDL_Rect rect{x0, top, std::max(0, x1 - x0), std::max(0, bottom - top)};
+    // An empty rectangle means "no clip" to SDL; one pixel outside the output clips everything.
+    if (rect.w == 0 || rect.h == 0)
+        rect = {-2, -2, 1, 1};
+    SDL_RenderSetClipRect(_renderer, &rect);
 }
 
 SDL_Texture* SdlRenderer::Upload(const Texture& texture) {
@@ -491,13 +522,23 @@ bool SdlRenderer::LoadPng(const std::string& path, Texture& out, std::string& er
 }
 
 void SdlRenderer::EndFrame() {
-    if (!_screenshotPath.empty()) {
-        Texture pixels;
+    if (!_screenshotPath.empty() || _captureRequested) {
+        auto pixels = std::make_shared<Texture>();
         std::string error;
-        if (!ReadPixels(pixels, error) || !SavePng(pixels, _screenshotPath, error))
-            _screenshotError = error.empty() ? "cannot write the screenshot" : error;
-        _screenshotPath.clear();
-        _screenshotDone = true;
+        bool read = ReadPixels(*pixels, error);
+        if (!_screenshotPath.empty()) {
+            if (!read || !SavePng(*pixels, _screenshotPath, error))
+                _screenshotError = error.empty() ? "cannot write the screenshot" : error;
+            _screenshotPath.clear();
+            _screenshotDone = true;
+        }
+        if (_captureRequested && read) {
+            _captured = std::move(pixels);
+            ++_captureCount;
+        } else if (_captureRequested) {
+            engine::Log::Error("Cannot read the frame's pixels: " + error);
+        }
+        _captureRequested = false;
     }
     if (_window)
         SDL_RenderPresent(_renderer);

@@ -23,6 +23,9 @@ struct SdlRendererOptions {
     bool software = false;
     // Draw into memory with the software renderer and open no window at all.
     bool offscreenSurface = false;
+    // Cover the whole screen at the desktop's resolution (a kiosk); width and height are then
+    // only what the window returns to if it leaves full screen.
+    bool fullscreen = false;
 };
 
 // The SDL2 backend: a window (or an off-screen surface) with an SDL renderer. Textures are
@@ -44,6 +47,7 @@ class SdlRenderer final : public Renderer {
     void DrawTriangles(const Texture* texture, std::span<const Vertex> vertices,
                        std::span<const int> indices) override;
     void DrawText(const TextDraw& text) override;
+    void SetClip(std::optional<engine::Rect> clip) override;
     void EndFrame() override;
     void SetTextInputActive(bool active) override;
 
@@ -54,6 +58,8 @@ class SdlRenderer final : public Renderer {
     static bool LoadPng(const std::string& path, Texture& out, std::string& error);
     // The driver SDL chose ("software", "opengl", ...).
     std::string DriverName() const;
+    // Whether showing a frame waits for the display's refresh (so a frame loop paces itself).
+    bool IsVsynced() const;
 
   private:
     explicit SdlRenderer(std::shared_ptr<FontLibrary> fonts);

@@ -54,6 +54,18 @@ fs::path XdgFolder(const char* variable, const char* fallback) {
     return Home() / fallback / "cueplay";
 }
 
+// The build states where the data folder lies from the executable's folder (bin/ to
+// share/cueplay/ by default) and, for when the executable cannot be found, where the configured
+// prefix put it.
+#ifndef CUEPLAY_DATA_FROM_BIN
+#define CUEPLAY_DATA_FROM_BIN "../share/cueplay"
+#endif
+#ifndef CUEPLAY_DATA_INSTALLED
+#define CUEPLAY_DATA_INSTALLED "/usr/share/cueplay"
+#endif
+
+// The kernel's link names the executable file itself, symbolic links resolved, so a
+// /usr/local/bin/cueplay linked to /opt/cueplay/bin/cueplay finds /opt/cueplay/share/cueplay.
 fs::path ExecutableFolder() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
@@ -66,9 +78,15 @@ fs::path DataFolders::ReadOnlyFolder() {
     fs::path chosen = Get(&Overrides::readOnly);
     if (!chosen.empty())
         return chosen;
-    // An installed tree is prefix/bin/cueplay beside prefix/share/cueplay.
     fs::path exeFolder = ExecutableFolder();
-    return exeFolder.empty() ? fs::path("/usr/share/cueplay") : exeFolder.parent_path() / "share" / "cueplay";
+    if (exeFolder.empty())
+        return fs::path(CUEPLAY_DATA_INSTALLED);
+    fs::path fromBin(CUEPLAY_DATA_FROM_BIN);
+    return fromBin.is_absolute() ? fromBin : (exeFolder / fromBin).lexically_normal();
+}
+
+fs::path DataFolders::SkinsFolder() {
+    return ReadOnlyFolder() / "skins";
 }
 
 fs::path DataFolders::WritableFolder() {

@@ -62,8 +62,9 @@ Graphic* EventSystem::Raycast(UISystem& system, engine::Vec2 screenPoint) {
     Graphic* hit = nullptr;
     for (Canvas* canvas : system.Canvases()) {
         engine::Vec2 p = canvas->ScreenToCanvas(screenPoint);
-        UISystem::VisitGraphics(*canvas, [&](Graphic& g) {
-            if (g.IsRaycastTarget() && g.IsActiveAndEnabled() && g.Raycast(p))
+        UISystem::VisitGraphics(*canvas, [&](Graphic& g, const std::optional<engine::Rect>& clip) {
+            // A graphic masked away where the pointer is cannot be touched there.
+            if (g.IsRaycastTarget() && g.IsActiveAndEnabled() && (!clip || clip->Contains(p)) && g.Raycast(p))
                 hit = &g;  // drawn later, so on top
         });
     }

@@ -9,6 +9,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/LayoutRebuilder.h"
+#include "platform/ui/RectMask.h"
 
 namespace cueplay::ui {
 
@@ -80,22 +81,26 @@ std::vector<Canvas*> UISystem::Canvases() const {
 }
 
 namespace {
-void Visit(engine::Object& object, const std::function<void(Graphic&)>& visit) {
+void Visit(engine::Object& object, const UISystem::GraphicVisitor& visit, std::optional<engine::Rect> clip) {
     if (!object.IsActiveSelf() || object.IsPendingDestroy())
         return;
+    for (auto& c : object.Components()) {
+        if (auto* mask = dynamic_cast<RectMask*>(c.get()); mask && mask->IsEnabled())
+            clip = mask->Cut(clip);
+    }
     for (auto& c : object.Components()) {
         if (!c->IsEnabled() || c->IsPendingDestroy())
             continue;
         if (auto* g = dynamic_cast<Graphic*>(c.get()))
-            visit(*g);
+            visit(*g, clip);
     }
     for (size_t i = 0; i < object.ChildCount(); ++i)
-        Visit(*object.GetChild(i), visit);
+        Visit(*object.GetChild(i), visit, clip);
 }
 }  // namespace
 
-void UISystem::VisitGraphics(Canvas& canvas, const std::function<void(Graphic&)>& visit) {
-    Visit(*canvas.GetObject(), visit);
+void UISystem::VisitGraphics(Canvas& canvas, const GraphicVisitor& visit) {
+    Visit(*canvas.GetObject(), visit, std::nullopt);
 }
 
 InputField* UISystem::FocusedField() const {
@@ -136,8 +141,19 @@ void UISystem::Draw() {
     render::Renderer& r = Renderer();
     r.BeginFrame(_borderColor);
     for (Canvas* canvas : Canvases()) {
-        DrawContext context(r, canvas->Mapping());
-        VisitGraphics(*canvas, [&](Graphic& g) { g.Draw(context); });
+        CanvasMapping mapping = canvas->Mapping();
+        DrawContext context(r, mapping);
+        VisitGraphics(*canvas, [&](Graphic& g, const std::optional<engine::Rect>& clip) {
+            if (clip) {
+                engine::Vec2 lo = mapping.ToScreen(clip->Min());
+                engine::Vec2 hi = mapping.ToScreen(clip->Max());
+                r.SetClip(engine::Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y});
+            } else {
+                r.SetClip(std::nullopt);
+            }
+            g.Draw(context);
+        });
+        r.SetClip(std::nullopt);
     }
     r.EndFrame();
 }

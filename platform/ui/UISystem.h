@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/engine/Handle.h"
@@ -50,8 +51,10 @@ class UISystem {
     std::vector<Canvas*> Canvases() const;
 
     // Every enabled graphic of a canvas in drawing order (children after their parent, siblings
-    // in order), skipping inactive branches.
-    static void VisitGraphics(Canvas& canvas, const std::function<void(Graphic&)>& visit);
+    // in order), skipping inactive branches, with the part of the canvas it may show through the
+    // masks above it (canvas units; none when nothing masks it).
+    using GraphicVisitor = std::function<void(Graphic&, const std::optional<engine::Rect>& clip)>;
+    static void VisitGraphics(Canvas& canvas, const GraphicVisitor& visit);
 
     // The field that receives typed text, if any.
     InputField* FocusedField() const;

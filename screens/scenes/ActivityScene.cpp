@@ -8,6 +8,7 @@
 #include "platform/ui/FlowLayoutGroup.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/LinearLayoutGroup.h"
+#include "platform/ui/RectMask.h"
 #include "playback/ActivityUI.h"
 #include "playback/FeedbackToastUI.h"
 #include "playback/InteractiveController.h"
@@ -33,10 +34,13 @@ using widgets::CoordsUtils;
 namespace {
 
 constexpr float CONTENT_W = CoordsUtils::CONTENT_WIDTH;
+constexpr float BAND_W = CoordsUtils::GAME_WIDTH;
 constexpr float BAND_H = CoordsUtils::CONTENT_HEIGHT;
 constexpr float SIDE_W = CoordsUtils::GAME_WIDTH - CoordsUtils::CONTENT_WIDTH;
 constexpr float PANEL_MARGIN = 14;
-constexpr float TOAST_WIDTH = 520;
+constexpr float TOAST_WIDTH = CONTENT_W - 20;
+// What is left of the toast's width beside its icon and buttons, padding and spacing.
+constexpr float TOAST_TEXT_WIDTH = TOAST_WIDTH - (14 + 30 + 12 + 12 + 54 + 12);
 
 // Display times of the feedback toast, in seconds.
 constexpr float TOAST_BASE_TIME = 1.5f;
@@ -108,6 +112,54 @@ video::VideoButtonControl* BuildVideoButton(engine::World& w, Object* row, int i
     return control;
 }
 
+// The step's picture at the lesson's scale over the whole band below the top bar, where lesson
+// coordinates run. Each layout is a window onto it: the full-screen ones show the whole band, the
+// cropped one the band's left part, the content area, without scaling the picture. The overlays
+// the activities lay on the picture show through the window of the layout that is active.
+struct Picture {
+    Object* band;
+    Object* fullscreen;
+    Object* fullscreenInteractive;
+    Object* cropped;
+    Object* window;
+    Object* overlays;
+    ui::Image* background;
+};
+
+Picture BuildPicture(engine::World& w, Object* content, media::MediaPlayer* player) {
+    Picture p{};
+    p.band = Area(w, "Picture", content, {0, 0}, {1, 1}, {0, 0}, {SIDE_W, 0});
+    // Behind the surfaces across the whole band, so no row of the backdrop shows at its edges.
+    Paint(p.band, palette::VIDEO_BACK);
+    // A layout: a window of the given width onto a band-sized picture of the player.
+    auto layout = [&](const std::string& name, float width, bool keepAspect) {
+        Object* window = Area(w, name, p.band, {0, 0}, {0, 1}, {0, 0}, {width, 0});
+        window->AddComponent<ui::RectMask>();
+        Object* surface = Box(w, "Surface", window, {0, 0}, {0, 0}, {BAND_W, BAND_H});
+        // White: the image's colour tints the picture.
+        Paint(surface, Color::White())->SetPreserveAspect(keepAspect);
+        surface->AddComponent<media::VideoSurface>(player);
+        return window;
+    };
+    // A plain video keeps its own aspect (letterboxed in the band); an interactive step's video is
+    // the band, since its lesson coordinates are.
+    p.fullscreen = layout("FullscreenPlayer", BAND_W, true);
+    p.fullscreenInteractive = layout("FullscreenInteractivePlayer", BAND_W, false);
+    p.cropped = layout("CroppedPlayer", CONTENT_W, false);
+
+    Object* bgObject = Box(w, "BackgroundImage", p.band, {0, 0}, {0, 0}, {BAND_W, BAND_H});
+    p.background = Paint(bgObject, Color::White());
+    p.background->SetPreserveAspect(true);
+    bgObject->SetActive(false);
+
+    p.window = Fill(w, "PictureOverlays", p.band);
+    p.window->AddComponent<ui::RectMask>();
+    // The band the overlays are sized to and placed in, whatever the window shows of it.
+    Object* overlayBand = Box(w, "OverlayBand", p.window, {0, 0}, {0, 0}, {BAND_W, BAND_H});
+    p.overlays = Fill(w, "OverlayContentParent", overlayBand);
+    return p;
+}
+
 VideoRow BuildVideoChoices(engine::World& w, Object* content) {
     VideoRow row{};
     row.backdrop = Fill(w, "VideoChoicesBG", content);
@@ -125,7 +177,7 @@ ConnectionScreenController* BuildLoadingScreen(engine::World& w, Object* screen)
     Object* holder = Fill(w, "LoadingScreen", screen);
     Object* overlay = Fill(w, "Overlay", holder);
     Paint(overlay, palette::SCRIM, true);
-    Object* card = Box(w, "Card", overlay, {0.5f, 0.5f}, {0, 0}, {300, 168});
+    Object* card = Box(w, "Card", overlay, {0.5f, 0.5f}, {0, 0}, {340, 196});
     Paint(card, palette::PANEL, true);
 
     Object* loading = Fill(w, "Loading", card);
@@ -147,9 +199,12 @@ ConnectionScreenController* BuildLoadingScreen(engine::World& w, Object* screen)
     Object* error = Fill(w, "Error", card);
     Label(Box(w, "Mark", error, {0.5f, 1}, {0, -18}, {40, 40}), "!", 26, palette::INCORRECT, H::Center,
           V::Middle, true);
-    ui::Text* errorLabel = Label(Area(w, "ErrorLabel", error, {0, 1}, {1, 1}, {16, -112}, {-16, -62}),
+    // Room for a reason of a few lines (which modules a host offers, what a server answered).
+    ui::Text* errorLabel = Label(Area(w, "ErrorLabel", error, {0, 1}, {1, 1}, {16, -140}, {-16, -62}),
                                  "Something went wrong. Check the connection and try again.", 14,
                                  palette::INK, H::Center, V::Middle);
+    errorLabel->SetFontSizeRange(10, 14);
+    errorLabel->SetAutoSizing(true);
     Object* retry = Box(w, "RetryButton", error, {0.5f, 0}, {0, 14}, {120, 34});
     ui::Button* retryButton = FlatButton(w, retry, "Retry", 14, palette::ACCENT, Color::White());
 
@@ -171,8 +226,11 @@ ConnectionScreenController* BuildLoadingScreen(engine::World& w, Object* screen)
 namespace {
 
 playback::FeedbackToastUI* BuildToast(engine::World& w, Object* screen) {
-    // Hangs from the top bar over the content area, sliding down into view.
-    Object* toast = w.CreateObject("FeedbackToast", screen);
+    // Hangs from the top bar over the content area, sliding down into view from behind it: the band
+    // below the bar is a window, so the strip never shows over the bar or in a border beyond it.
+    Object* area = Area(w, "ToastArea", screen, {0, 0}, {1, 0}, {0, 0}, {0, BAND_H});
+    area->AddComponent<ui::RectMask>();
+    Object* toast = w.CreateObject("FeedbackToast", area);
     auto& rect = toast->Rect();
     rect.SetAnchors({CONTENT_W * 0.5f / CoordsUtils::GAME_WIDTH, 1},
                     {CONTENT_W * 0.5f / CoordsUtils::GAME_WIDTH, 1});
@@ -201,10 +259,13 @@ playback::FeedbackToastUI* BuildToast(engine::World& w, Object* screen) {
     Object* correct = badge("CorrectIcon", "\xE2\x9C\x93", palette::CORRECT);
     Object* info = badge("InfoIcon", "i", palette::INFO);
 
-    Object* textObject = Box(w, "Message", toast, {0, 0}, {0, 0}, {380, 30});
+    // The toast breaks its lines itself; the label keeps them and shrinks a long line to fit.
+    Object* textObject = Box(w, "Message", toast, {0, 0}, {0, 0}, {TOAST_TEXT_WIDTH, 30});
     ui::Text* text = Label(textObject, "", 14, Color::White(), H::Left, V::Middle);
+    text->SetWrapping(false);
+    text->SetFontSizeRange(11, 14);
     auto* textSize = textObject->AddComponent<ui::LayoutElement>();
-    textSize->preferredWidth = 380;
+    textSize->preferredWidth = TOAST_TEXT_WIDTH;
     textSize->minHeight = 30;
 
     Object* buttons = Box(w, "Buttons", toast, {0, 0}, {0, 0}, {54, 30});
@@ -218,7 +279,7 @@ playback::FeedbackToastUI* BuildToast(engine::World& w, Object* screen) {
         FlatButton(w, collapse, "\xE2\x9C\x95", 14, Color::Rgba8(255, 255, 255, 30), Color::White());
 
     auto* animator = toast->AddComponent<ui::Animator>();
-    animator->SetStates({{0, 80}, {1, 1}}, {{0, -CoordsUtils::TOP_BAR_HEIGHT - 10.0f}, {1, 1}});
+    animator->SetStates({{0, 80}, {1, 1}}, {{0, -10.0f}, {1, 1}});
     animator->SetDuration(0.3f);
     auto* controller = toast->AddComponent<playback::FeedbackToastUI>();
     controller->SetElements({incorrect, correct, info, collapse, next, text, animator, toast});
@@ -265,14 +326,7 @@ void BuildActivityScene(engine::World& w) {
     media::MediaPlayer* player = media::MediaBackend::AddMediaPlayer(*videoObject);
     auto* videoController = videoObject->AddComponent<video::StreamVideoController>();
     videoController->SetPlayer(player);
-    Object* surface = Fill(w, "VideoSurface", content);
-    // White: the image's colour tints the picture; the content area behind it is the letterbox.
-    Paint(surface, Color::White())->SetPreserveAspect(true);
-    surface->AddComponent<media::VideoSurface>(player);
-    Object* bgObject = Fill(w, "BackgroundImage", content);
-    ui::Image* bgImage = Paint(bgObject, Color::White());
-    bgImage->SetPreserveAspect(true);
-    bgObject->SetActive(false);
+    Picture picture = BuildPicture(w, content, player);
 
     Object* interactive = Fill(w, "Interactive", content);
     Object* contentParent = Fill(w, "ContentParent", interactive);
@@ -322,14 +376,11 @@ void BuildActivityScene(engine::World& w) {
     Object* submit = Box(w, "SubmitButton", side, {0.5f, 0}, {0, 14}, {SIDE_W - 2 * PANEL_MARGIN, 44});
     ui::Button* submitButton = FlatButton(w, submit, "Submit", 16, palette::ACCENT, Color::White());
 
-    // Above both halves of the band, so a dragged item can travel from the side panel to the picture.
-    Object* overlayParent = Area(w, "OverlayContentParent", screen, {0, 0}, {0, 0}, {0, 0},
-                                 {static_cast<float>(CoordsUtils::GAME_WIDTH), BAND_H});
-
     TopBar top = BuildTopBar(w, screen);
+    BuildToast(w, screen);
+    // Above the toast: the list is opened on purpose, the toast only tells.
     Object* selectionContent = nullptr;
     Object* selection = BuildSelectionMenu(w, screen, selectionContent);
-    BuildToast(w, screen);
     ConnectionScreenController* loading = BuildLoadingScreen(w, screen);
     videoController->SetLoadingScreen(loading);
 
@@ -342,7 +393,7 @@ void BuildActivityScene(engine::World& w) {
     auto* activityUI = shell->AddComponent<playback::ActivityUI>();
     playback::ActivityUI::Elements elements;
     elements.videoPlayer = videoController;
-    elements.bgImage = bgImage;
+    elements.bgImage = picture.background;
     elements.moduleTitle = top.moduleTitle;
     elements.activityTitle = top.activityTitle;
     elements.activityNum = top.activityNum;
@@ -367,7 +418,7 @@ void BuildActivityScene(engine::World& w) {
 
     auto* prefabs = shell->AddComponent<playback::UIPrefabs>();
     prefabs->ContentParent = contentParent;
-    prefabs->OverlayContentParent = overlayParent;
+    prefabs->OverlayContentParent = picture.overlays;
     prefabs->SidePanelLayout = column;
     prefabs->SidePanelFreeContent = freeContent;
     prefabs->TextOptionsFlowLayout = textFlow;
@@ -394,9 +445,10 @@ void BuildActivityScene(engine::World& w) {
 
     // One player feeds every single-video layout; the layouts differ only in which surface shows.
     auto* videoManager = shell->AddComponent<video::InteractiveVideoManager>();
-    videoManager->SetElements({surface, surface, surface, row.buttons});
+    videoManager->SetElements(
+        {picture.fullscreen, picture.fullscreenInteractive, picture.cropped, row.buttons, picture.window});
     auto* runner = shell->AddComponent<playback::InteractiveController>();
-    runner->SetElements({activityUI, videoManager, BuildVideoControls(w, content, videoController)});
+    runner->SetElements({activityUI, videoManager, BuildVideoControls(w, picture.band, videoController)});
     engine::Handle<playback::InteractiveController> run(runner);
     replayButton->OnClick.Subscribe([run] {
         if (run)

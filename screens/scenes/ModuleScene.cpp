@@ -80,6 +80,9 @@ void BuildModuleScene(engine::World& w) {
                    palette::OPTION, palette::INK);
 
     ConnectionScreenController* loading = BuildLoadingScreen(w, screen);
+    // Nothing can be pressed until the start screen knows the module: it enables what applies.
+    for (ui::Button* b : {training, testing, instructions, achievementsButton, certificateButton})
+        b->SetInteractable(false);
 
     auto* controller = screen->AddComponent<StartScreenController>();
     controller->SetElements(

@@ -278,7 +278,8 @@ TEST_F(PointAndClickTest, TextOptionsPickTheirTemplateAndRevealTheAnswer) {
     auto* right = options[1]->GetComponent<widgets::TextActivityButton>();
     EXPECT_TRUE(wrong->IsDisabled() && right->IsDisabled());
     EXPECT_EQ(right->Background()->GetColor(), widgets::SkinColors::Current().CorrectColor);
-    EXPECT_EQ(right->Label()->GetColor(), widgets::SkinColors::Current().CorrectColor);
+    EXPECT_EQ(right->Label()->GetColor(), *widgets::SkinColors::Current().AnswerLabelColor)
+        << "the answered option's label stays readable on its answer colour";
     EXPECT_EQ(wrong->Background()->GetColor(), widgets::SkinColors::Current().IncorrectColor);
 
     step.DestroyUI();

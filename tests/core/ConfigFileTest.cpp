@@ -211,14 +211,27 @@ TEST_F(ConfigOverHttp, DataFolderThatIsAUrlIsReadOverHttp) {
     EXPECT_TRUE(tw.Logs().Contains(LogLevel::Error, "Unrecognized key in config file: "));
 }
 
-TEST_F(ConfigOverHttp, AnHttpErrorPageIsParsedLikeTheFile) {
+// An error page is not the settings: read as the file it would leave every setting empty and count
+// as loaded, and nothing would ever read the file again.
+TEST_F(ConfigOverHttp, AnHttpErrorPageIsNotTheFileAndAReloadReadsIt) {
     status = 404;
     body = "Not Found";
     TestWorld tw;
     ConfigFile* config = tw.World().CreateObject("Config")->AddComponent<ConfigFile>();
+    ASSERT_TRUE(StepUntilAnswered(tw, [&] { return !config->LoadError().empty(); }));
+    EXPECT_FALSE(config->IsLoaded());
+    EXPECT_EQ(config->LoadError(), "Could not download the settings (config.txt): HTTP 404");
+    EXPECT_TRUE(tw.Logs().Contains(LogLevel::Error, "Error downloading config file: HTTP 404"));
+    EXPECT_FALSE(tw.Logs().Contains(LogLevel::Error, "Unrecognized key in config file: "));
+
+    status = 200;
+    body = TYPICAL;
+    ASSERT_TRUE(config->Reload());
+    EXPECT_FALSE(config->Reload());  // one read at a time
     ASSERT_TRUE(StepUntilAnswered(tw, [&] { return config->IsLoaded(); }));
-    EXPECT_TRUE(tw.Logs().Contains(LogLevel::Error, "Unrecognized key in config file: "));
-    EXPECT_TRUE(config->ContentHostURL.empty());
+    EXPECT_EQ(config->ContentHostURL, "https://content.example.org/cueplay/");
+    EXPECT_TRUE(config->LoadError().empty());
+    EXPECT_FALSE(config->Reload());
 }
 
 TEST_F(ConfigOverHttp, NetworkFailureLeavesItUnloaded) {

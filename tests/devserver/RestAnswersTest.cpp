@@ -198,11 +198,13 @@ TEST_F(RestAnswers, QueryAndBodyParametersMix) {
                                                       {"userid", "4"}}),
              {{"wstoken", token}, {"scormid", "1"}, {"userid", "3"}});
     EXPECT_EQ(mixed.Body, R"({"attemptscount":0,"warnings":[]})");
-    auto byGet = Get("//webservice/rest/server.php?" + Encode({{"wstoken", token},
-                                                               {"wsfunction", "mod_scorm_get_scorm_scoes"},
-                                                               {"moodlewsrestformat", "json"},
-                                                               {"scormid", "1"}}));
+    const std::string query = Encode({{"wstoken", token},
+                                      {"wsfunction", "mod_scorm_get_scorm_scoes"},
+                                      {"moodlewsrestformat", "json"},
+                                      {"scormid", "1"}});
+    auto byGet = Get("/webservice/rest/server.php?" + query);
     EXPECT_EQ(byGet.Json()["scoes"].size(), 2u);
+    EXPECT_EQ(Get("//webservice/rest/server.php?" + query).Status, 404);  // slashes are not folded
     // A JSON body is not a form: its parameters are not seen.
     httplib::Client client("127.0.0.1", _server->Port());
     auto json = client.Post("/webservice/rest/server.php",

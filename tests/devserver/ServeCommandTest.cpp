@@ -212,5 +212,30 @@ TEST(ServeCommand, RefusesToStartWithoutUsersAndExplainsItsOptions) {
     EXPECT_EQ(ReadFile(dir.File("notes.txt")), "precious");
 }
 
+// A redirector to put in front of a site, as its http:// address or its name without "www." is.
+TEST(ServeCommand, RedirectsEveryRequestWithItsPathAndQuery) {
+    TempDir dir;
+    ServeProcess front(
+        {"--port", "0", "--redirect-to", "https://lms.example.org/moodle/", "--redirect-status", "308"},
+        dir.File("front.txt"));
+    std::string line = front.WaitForLine("redirecting http://127.0.0.1:");
+    ASSERT_FALSE(line.empty()) << front.Output() << ReadFile(dir.File("front.txt"));
+    EXPECT_NE(line.find(" to https://lms.example.org/moodle/ (HTTP 308)"), std::string::npos) << line;
+    int port = std::atoi(line.c_str() + line.find("127.0.0.1:") + 10);
+    httplib::Client client("127.0.0.1", port);
+    auto moved = client.Post("/login/token.php?lang=de", "username=a", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->status, 308);
+    EXPECT_EQ(moved->get_header_value("Location"), "https://lms.example.org/moodle/login/token.php?lang=de");
+    EXPECT_EQ(front.Stop(SIGTERM), 0);
+
+    for (std::vector<std::string> wrong : {std::vector<std::string>{"--redirect-to", "ftp://x/"},
+                                           {"--redirect-to", "http://x/", "--redirect-status", "200"},
+                                           {"--redirect-to", "http://x/", "--content", dir.File("")}}) {
+        ServeProcess refused(wrong, dir.File("wrong.txt"));
+        EXPECT_EQ(refused.Wait(), 2) << wrong[1];
+    }
+}
+
 }  // namespace
 }  // namespace cueplay::devserver::testing

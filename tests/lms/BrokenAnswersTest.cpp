@@ -44,6 +44,8 @@ class BrokenSiteTest : public ::testing::Test {
             R"(/+webservice/rest/server\.php)", [this](const httplib::Request& req, httplib::Response& res) {
                 res.set_content(Answer(req.get_param_value("wsfunction")), "application/json");
             });
+        // A connection left open would keep the server's stop waiting for it to idle out.
+        _server.Server().set_keep_alive_max_count(1);
         _server.Start();
         cueplay::testing::TempDataFolders::Write(
             _folders.ReadOnly() / core::ConfigFile::FILE_NAME,
@@ -80,6 +82,11 @@ const char* const BROKEN[] = {
     "",         "<html><body>Bad gateway</body></html>",
     "{\"token", "[1,2",
     "null",     R"({"exception":"moodle_exception","errorcode":"invalidtoken","message":"x"})"};
+// The first four are no JSON at all: the site's answer could not be read, which says nothing about
+// the learner's password or enrolment.
+constexpr size_t UNREADABLE = 4;
+constexpr const char* UNREADABLE_TEXT =
+    "The site sent an answer that could not be read. Please try again later.";
 
 TEST_F(BrokenSiteTest, ABrokenAnswerInTheLoginChainEndsItWithTheFailureText) {
     struct Step {
@@ -92,14 +99,14 @@ TEST_F(BrokenSiteTest, ABrokenAnswerInTheLoginChainEndsItWithTheFailureText) {
         {"mod_scorm_get_scorms_by_courses", "Could not read the course's SCORM activities."},
     };
     for (const auto& step : steps) {
-        for (const char* body : BROKEN) {
-            SCOPED_TRACE(std::string(step.function) + " answering " + body);
+        for (size_t i = 0; i < std::size(BROKEN); ++i) {
+            SCOPED_TRACE(std::string(step.function) + " answering " + BROKEN[i]);
             std::string good = Answer(step.function);
-            SetAnswer(step.function, body);
+            SetAnswer(step.function, BROKEN[i]);
             Run(_comm->LoginRoutine("student1", "pw"));
             SetAnswer(step.function, good);
             EXPECT_FALSE(_comm->IsLoggedIn());
-            EXPECT_EQ(_comm->ErrorString(), step.errorString);
+            EXPECT_EQ(_comm->ErrorString(), i < UNREADABLE ? UNREADABLE_TEXT : step.errorString);
         }
     }
     EXPECT_TRUE(_tw.Logs().Contains(LogLevel::Error, "Error parsing token: "));

@@ -81,14 +81,19 @@ TEST(MoodleCommunicatorTest, SuspendDataWaitsForTheFirstAttempt) {
     EXPECT_EQ(comm->SuspendWrites, 1);
 }
 
-TEST(MoodleCommunicatorTest, AddressesKeepTheDoubleSlashAndEncodeEveryReservedByte) {
+// The configured address ends in "/" and the paths begin with one: joined, they must not double it,
+// which not every web server in front of a site accepts.
+TEST(MoodleCommunicatorTest, AddressesJoinWithOneSlashAndEncodeEveryReservedByte) {
     testing::TestWorld tw;
     auto* comm = tw.World().CreateObject("Moodle")->AddComponent<RecordingCommunicator>();
     comm->SetDomain("http://127.0.0.1:8088/");
-    EXPECT_EQ(comm->GenerateURL("/login/token.php", {}), "http://127.0.0.1:8088//login/token.php");
+    EXPECT_EQ(comm->GenerateURL("/login/token.php", {}), "http://127.0.0.1:8088/login/token.php");
+    comm->SetDomain("https://lms.example.org/moodle/");
+    EXPECT_EQ(comm->GenerateURL("/login/token.php", {}), "https://lms.example.org/moodle/login/token.php");
+    comm->SetDomain("http://127.0.0.1:8088/");
     EXPECT_EQ(comm->GenerateURL(MoodleCommunicator::WEB_SERVICE_PATH,
                                 {{"username", "a+b"}, {"certificatename", "Valve Basics ü"}, {"x~y", "-._"}}),
-              "http://127.0.0.1:8088//webservice/rest/"
+              "http://127.0.0.1:8088/webservice/rest/"
               "server.php?username=a%2Bb&certificatename=Valve%20Basics%20%C3%BC"
               "&x~y=-._");
     EXPECT_EQ(
@@ -151,6 +156,21 @@ TEST(MoodleAnswersTest, ReadsTheMembersInEitherForm) {
                                    R"({"id":2,"launch":"index.html"}],"warnings":[]})",
                                    "index.html"),
               2);
+    // The exact launch file first, wherever it stands; else the first launch that contains it.
+    struct Sco {
+        const char* scoes;
+        int32_t id;
+    };
+    for (const Sco& c : {Sco{R"([{"id":3,"launch":"content/index.html"},{"id":4,"launch":"index.html"}])", 4},
+                         Sco{R"([{"id":3,"launch":"start.html"},{"id":4,"launch":"content/index.html"},)"
+                             R"({"id":5,"launch":"other/index.html"}])",
+                             4},
+                         Sco{R"([{"id":3,"launch":"start.html"},{"id":4,"launch":"index.htm"}])", -1}}) {
+        EXPECT_EQ(MoodleAnswers::ScoId(std::string(R"({"scoes":)") + c.scoes + "}", "index.html"), c.id)
+            << c.scoes;
+    }
+    EXPECT_EQ(MoodleAnswers::Text(R"("No pass: \"x\" \/ y")"), "No pass: \"x\" / y");
+    EXPECT_EQ(MoodleAnswers::Text("plain words"), "plain words");
     const char* userData =
         R"({"data":[{"scoid":1,"userdata":[],"defaultdata":[{"element":"cmi.suspend_data","value":""}]},)"
         R"({"scoid":2,"userdata":[{"element":"score_raw","value":85},)"

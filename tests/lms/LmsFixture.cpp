@@ -2,6 +2,8 @@
 
 #include "core/ConfigFile.h"
 #include "devserver/Seed.h"
+#include "platform/net/HttpClient.h"
+#include "scoring/SuspendData.h"
 
 namespace cueplay::lms::testing {
 
@@ -22,7 +24,10 @@ const char* const SEED = R"json({
                  "scoes": [{"identifier": "ITEM-1", "title": "Valve SCO", "launch": "index.html"}]},
                 {"name": "Pump Module",
                  "scoes": [{"identifier": "ITEM-2", "title": "Pump SCO", "launch": "start.html"}]}]},
-    {"shortname": "EMPTY", "fullname": "Course Without Modules", "users": ["lonely"], "scorms": []}
+    {"shortname": "EMPTY", "fullname": "Course Without Modules", "users": ["lonely"], "scorms": []},
+    {"shortname": "PUMPEN", "fullname": "Pumpenkurs", "users": ["student1"],
+     "scorms": [{"name": "Überprüfung der Pumpe",
+                 "scoes": [{"identifier": "ITEM-3", "title": "Prüfung", "launch": "content/index.html"}]}]}
   ]
 })json";
 
@@ -59,24 +64,37 @@ void LmsTest::StartServer() {
     ASSERT_TRUE(_server->Start(error)) << error;
 }
 
-void LmsTest::StartPlayer(bool certsEnabled, const std::string& courseName) {
+void LmsTest::StartPlayer(bool certsEnabled, const std::string& courseName, const std::string& moodleUrl) {
     _player.reset();
-    cueplay::testing::TempDataFolders::Write(
-        _folders.ReadOnly() / core::ConfigFile::FILE_NAME,
-        "moodle-url: " + _server->BaseUrl() + "\ncourse-name: " + courseName +
-            "\ncerts-enabled: " + (certsEnabled ? "true" : "false") + "\n");
+    const std::string site = moodleUrl.empty() ? _server->BaseUrl() : moodleUrl;
+    cueplay::testing::TempDataFolders::Write(_folders.ReadOnly() / core::ConfigFile::FILE_NAME,
+                                             "moodle-url: " + site + "\ncourse-name: " + courseName +
+                                                 "\ncerts-enabled: " + (certsEnabled ? "true" : "false") +
+                                                 "\n");
     _player = std::make_unique<cueplay::testing::TestWorld>();
     auto& world = _player->World();
     auto* config = world.CreateObject("Config")->AddComponent<core::ConfigFile>();
     _comm = world.CreateObject("Moodle")->AddComponent<MobileMoodleCommunicator>();
     _player->Step();
     ASSERT_TRUE(config->IsLoaded());
-    ASSERT_EQ(_comm->Domain(), _server->BaseUrl());
+    ASSERT_EQ(_comm->Domain(), site);
+}
+
+bool LmsTest::StepUntil(const std::function<bool()>& done) {
+    net::HttpClient* client = net::HttpClient::Instance();
+    bool answered = cueplay::testing::StepUntilAnswered(*_player, [&] {
+        if (_stallLimit > 0 && _server->StalledRequests() > 0)
+            client->SetDefaultTimeouts(0, _stallLimit);
+        return done();
+    });
+    client->SetDefaultTimeouts(net::HttpClient::DEFAULT_CONNECT_SECONDS,
+                               net::HttpClient::DEFAULT_STALL_SECONDS);
+    return answered;
 }
 
 void LmsTest::Run(engine::Routine routine) {
     engine::RoutineHandle handle = _comm->StartRoutine(std::move(routine));
-    ASSERT_TRUE(cueplay::testing::StepUntilAnswered(*_player, [&] { return handle.IsDone(); }));
+    ASSERT_TRUE(StepUntil([&] { return handle.IsDone(); }));
 }
 
 void LmsTest::Login(const std::string& username, const std::string& password) {
@@ -92,7 +110,34 @@ void LmsTest::LoginAndInit(const std::string& module) {
 }
 
 void LmsTest::WaitForOutbox() {
-    ASSERT_TRUE(cueplay::testing::StepUntilAnswered(*_player, [&] { return !_comm->IsSending(); }));
+    ASSERT_TRUE(StepUntil([&] { return !_comm->IsSending(); }));
+}
+
+scoring::AttemptData LmsTest::Attempt(int correct, int total) {
+    scoring::AttemptData attempt(total);
+    for (int i = 0; i < total; ++i)
+        attempt.RegisterResponse(i < correct, i, false);
+    return attempt;
+}
+
+void LmsTest::FinishAttempt(const scoring::AttemptData& attempt) {
+    scoring::SuspendData& data = *scoring::SuspendData::Instance();
+    data.NumAttempts += 1;
+    data.LastAttempt = std::make_shared<scoring::AttemptData>(attempt);
+    scoring::AttemptData scored = attempt;
+    if (!data.BestAttempt || scored.GetScore() > data.BestAttempt->GetScore())
+        data.BestAttempt = data.LastAttempt;
+    MoodleCommunicator::Instance()->RegisterScore(attempt);
+    MoodleCommunicator::Instance()->WriteSuspendData();
+}
+
+std::string LmsTest::TrackValue(const std::vector<devserver::TrackRecord>& tracks,
+                                const std::string& element) {
+    for (const auto& track : tracks) {
+        if (track.Element == element)
+            return track.Value;
+    }
+    return "<none>";
 }
 
 std::vector<devserver::JournalEntry> LmsTest::Calls(const std::string& function) const {

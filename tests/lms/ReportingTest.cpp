@@ -15,33 +15,6 @@ using engine::LogLevel;
 using scoring::AttemptData;
 using scoring::SuspendData;
 
-// An attempt with `correct` of `total` answers right.
-AttemptData Attempt(int correct, int total = 10) {
-    AttemptData attempt(total);
-    for (int i = 0; i < total; ++i)
-        attempt.RegisterResponse(i < correct, i, false);
-    return attempt;
-}
-
-// Records an attempt the way the score manager does, then reports it.
-void FinishAttempt(AttemptData attempt) {
-    SuspendData& data = *SuspendData::Instance();
-    data.NumAttempts += 1;
-    data.LastAttempt = std::make_shared<AttemptData>(attempt);
-    if (!data.BestAttempt || attempt.GetScore() > data.BestAttempt->GetScore())
-        data.BestAttempt = data.LastAttempt;
-    MoodleCommunicator::Instance()->RegisterScore(attempt);
-    MoodleCommunicator::Instance()->WriteSuspendData();
-}
-
-std::string TrackValue(const std::vector<devserver::TrackRecord>& tracks, const std::string& element) {
-    for (const auto& track : tracks) {
-        if (track.Element == element)
-            return track.Value;
-    }
-    return "<none>";
-}
-
 TEST_F(LmsTest, CourseInitialisationAsksForTheModulesScoAndReadsItsSuspendData) {
     Login();
     Run(Comm().InitCourseRoutine("valve BASICS"));  // letter case does not matter

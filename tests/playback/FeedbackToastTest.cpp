@@ -116,6 +116,32 @@ TEST_F(FeedbackToastTest, ASecondResponseHidesWaitsHalfASecondAndCountsIt) {
     EXPECT_TRUE(next->IsActiveSelf());
 }
 
+TEST_F(FeedbackToastTest, AtRestTheStripDrawsNothingAndItsLinesAreNotBrokenAgain) {
+    auto* back = animator->GetObject()->GetComponent<ui::Image>();
+    toast->Response("Correct!", true, false, false);
+    tw.Step();
+    EXPECT_TRUE(back->IsEnabled() && text->IsEnabled());
+    tw.StepSeconds(3.5);  // shown, then slid out
+    EXPECT_FALSE(back->IsEnabled()) << "a strip taller than the slide would still show";
+    EXPECT_FALSE(text->IsEnabled());
+    EXPECT_FALSE(toast->MouseOverToast());
+
+    // A label that keeps the toast's own line breaks shrinks within its range to fit the longest.
+    text->SetWrapping(false);
+    text->SetFontSizeRange(10, 16);
+    text->GetObject()->Rect().SetSizeDelta({400, 60});
+    toast->Response("Not that one. Look for the small screw on the side of the filter head, left.", false,
+                    false, false);
+    tw.Step();
+    EXPECT_TRUE(back->IsEnabled()) << "shown again";
+    EXPECT_LT(text->FontSize(), 16.0f);
+    EXPECT_LE(text->PreferredWidth(), 400.0f);
+    EXPECT_EQ(text->Layout().lines.size(), 3u) << "the toast's two lines and the empty last one, no more";
+    toast->Response("Correct!", true, false, false);
+    tw.StepSeconds(0.6);
+    EXPECT_EQ(text->FontSize(), 16.0f) << "a short text takes the largest size";
+}
+
 TEST_F(FeedbackToastTest, PressingDismissesAndOnlyAnEndingTouchCountsAsOverTheToast) {
     toast->Response("Correct!", true, false, false);
     tw.StepSeconds(1.0);

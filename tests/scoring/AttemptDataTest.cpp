@@ -91,6 +91,24 @@ TEST(AttemptDataTest, StoredAttemptKeepsItsStoredScore) {
     EXPECT_FLOAT_EQ(stored.Time(), 12.5f);
 }
 
+TEST(AttemptDataTest, TheRunningAttemptTellsNotAnsweredFromWrongAndAStoredOneCannot) {
+    using cueplay::scoring::QuestionResult;
+    AttemptData running(3);
+    running.RegisterResponse(true, 0, false);
+    running.RegisterResponse(false, 2, false);
+    EXPECT_EQ(running.Result(0), QuestionResult::Correct);
+    EXPECT_EQ(running.Result(1), QuestionResult::NotAnswered);
+    EXPECT_EQ(running.Result(2), QuestionResult::Wrong);
+    EXPECT_EQ(running.Result(3), QuestionResult::NotAnswered) << "outside the attempt";
+    EXPECT_EQ(running.NumAnswered(), 2);
+    EXPECT_EQ(running.GetScore(), 33) << "the unanswered question counts as wrong";
+
+    // The suspend data keeps the responses only: a stored false reads as the wrong answer it was scored as.
+    AttemptData stored = AttemptData::FromStored(running.Responses, 33, 12.0f);
+    EXPECT_EQ(stored.Result(1), QuestionResult::Wrong);
+    EXPECT_EQ(stored.NumAnswered(), 3);
+}
+
 TEST(AttemptDataTest, TimeShowsMinutesAndSecondsWithoutHours) {
     const std::pair<float, const char*> cases[] = {
         {59.99f, "00:59"}, {60.0f, "01:00"}, {3723.0f, "02:03"}, {75.9f, "01:15"},

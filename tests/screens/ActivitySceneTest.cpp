@@ -5,8 +5,11 @@
 #include "platform/media/FakeMediaPlayer.h"
 #include "platform/media/MediaBackend.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UISystem.h"
 #include "playback/ActivityScreenInterfaces.h"
 #include "playback/ActivityUI.h"
 #include "playback/FeedbackToastUI.h"
@@ -16,6 +19,7 @@
 #include "video/IVideoButtonHandler.h"
 #include "video/StreamVideoController.h"
 #include "video/VideoButtonControl.h"
+#include "widgets/ImageActivityButton.h"
 #include "widgets/SkinColors.h"
 #include "widgets/TextActivityButton.h"
 
@@ -192,6 +196,36 @@ TEST_F(ActivitySceneTest, OverlaysAndAnEndingTouchOnTheToastSwallowInput) {
     EXPECT_TRUE(ui->IsUIOpen());
     tw.Step();
     EXPECT_FALSE(ui->IsUIOpen());
+}
+
+// Buttons, items and overlays placed by lesson coordinates land where those coordinates lie on
+// the picture: both containers start at the band's top-left, at the band's scale.
+TEST_F(ActivitySceneTest, WhatTheLessonPlacesLandsOnThePictureAndTheListIsAboveTheToast) {
+    auto sprite = render::Sprite::Whole(std::make_shared<render::Texture>(60, 40));
+    for (engine::Object* parent : {prefabs->ContentParent.Get(), prefabs->OverlayContentParent.Get()}) {
+        engine::Object* clone = tw.World().Clone(prefabs->ImagePaCButton.Get(), parent);
+        clone->SetActive(true);
+        auto* button = clone->GetComponent<widgets::ImageActivityButton>();
+        button->Init(
+            sprite, {100, 50}, false, [](engine::Vec2) {}, false, nullptr, true, true);
+        tw.Step();
+        auto corners = clone->Rect().WorldCorners();
+        // Lesson (100, 50) is the top-left corner: canvas x 100, and 480 - 50 below the top bar.
+        EXPECT_EQ(corners[1], (engine::Vec2{100, 430})) << parent->Name();
+        EXPECT_EQ(corners[3], (engine::Vec2{160, 390})) << parent->Name();
+    }
+    auto band = prefabs->OverlayContentParent->Rect().WorldCorners();
+    EXPECT_EQ(band[0], (engine::Vec2{0, 0}));
+    EXPECT_EQ(band[2], (engine::Vec2{854, 480})) << "overlays are sized to the band";
+
+    playback::FeedbackToastUI::Instance()->Info("Look at the gauge.", false);
+    ui->OpenActivitySelection();
+    tw.StepSeconds(1);
+    engine::Vec2 both{120, 450};  // under the list and the toast
+    ui::Graphic* hit = ui::EventSystem::Raycast(ui::UISystem::Get(), both);
+    ASSERT_TRUE(hit);
+    EXPECT_TRUE(hit->GetObject()->Path().find("ActivitySelection") != std::string::npos)
+        << hit->GetObject()->Path() << " is on top";
 }
 
 TEST_F(ActivitySceneTest, VideoChoiceButtonsSelectPlayAndShowTheirVerdict) {

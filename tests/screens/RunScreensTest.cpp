@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "content/loading/ContentLoader.h"
+#include "content/loading/ModuleLoader.h"
 #include "core/AppController.h"
 #include "core/AppFocusController.h"
 #include "core/ConfigFile.h"
@@ -10,6 +14,7 @@
 #include "screens/PauseScreenController.h"
 #include "screens/SettingsUI.h"
 #include "screens/StartScreenController.h"
+#include "tests/core/CoreTestSupport.h"
 #include "tests/support/TestWorld.h"
 
 namespace cueplay::screens {
@@ -107,6 +112,20 @@ TEST_F(SettingsTest, TheToggleClosesWhicheverMenuIsOpenAndOpensOnlyWhenNeitherWa
     EXPECT_FALSE(settings->IsSettingsOpen());
 }
 
+TEST_F(SettingsTest, TheBackKeyClosesTheOpenMenuAndNothingElse) {
+    Make(core::AppState::Training);
+    settings->OpenSettings();
+    tw.Input().EscapePressed();
+    tw.Step();
+    EXPECT_FALSE(settings->IsSettingsOpen());
+    EXPECT_EQ(AppController::Instance().GetAppState(), core::AppState::Training) << "the run goes on";
+    activityUI->OpenActivitySelection();
+    tw.Input().EscapePressed();
+    tw.Step();
+    EXPECT_FALSE(activityUI->IsActivitySelectionOpen());
+    EXPECT_FALSE(settings->IsSettingsOpen()) << "closing the list opens nothing";
+}
+
 TEST_F(SettingsTest, ATestRunHidesTheTrainingOnlyEntries) {
     Make(core::AppState::Testing);
     EXPECT_FALSE(trainingOnly->IsActiveSelf());
@@ -200,6 +219,57 @@ TEST(StartScreenTest, ASuppliedNameThatIsNeverMatchedTimesOutWithTheDiagnostics)
     EXPECT_TRUE(tw.Logs().Contains("Still loading.."));
     EXPECT_TRUE(tw.Logs().Contains("Content loader not ready"));
     EXPECT_FALSE(tw.Logs().Contains("Module name not received"));
+}
+
+// The command line's start-up against a content host folder: a module the catalogue does not
+// offer, and a host with no catalogue, end in the error form with the reason and a retry, and the
+// failure is reported; once the host offers the module, the retry starts it.
+TEST(StartScreenTest, AStartThatCannotSucceedShowsWhyAndRetries) {
+    cueplay::testing::TempDataFolders folders;
+    std::filesystem::path host = folders.Writable().parent_path() / "host";
+    std::filesystem::create_directories(host / "assetbundles");
+    cueplay::testing::TempDataFolders::Write(folders.ReadOnly() / "config.txt",
+                                             "content-host-url: file://" + host.string() + "/\n");
+    cueplay::testing::TestWorld tw;
+    auto& w = tw.World();
+    w.CreateObject("Config")->AddComponent<core::ConfigFile>();
+    w.CreateObject("Content")->AddComponent<loading::ContentLoader>();
+    w.CreateObject("Modules")->AddComponent<loading::ModuleLoader>();
+    std::vector<std::string> failures;
+    StartScreenController::SetStartFailedHandler([&](const std::string& why) { failures.push_back(why); });
+    StartScreenController::SetSuppliedModuleName("valve");
+
+    engine::Object* root = w.CreateObject("Screen");
+    engine::Object* overlay = w.CreateObject("Overlay", root);
+    engine::Object* loadingForm = w.CreateObject("Loading", overlay);
+    engine::Object* errorForm = w.CreateObject("Error", overlay);
+    engine::Object* retry = w.CreateObject("Retry", errorForm);
+    auto* errorLabel = w.CreateObject("ErrorLabel", errorForm)->AddComponent<ui::Text>();
+    auto* screen = root->AddComponent<ConnectionScreenController>();
+    screen->SetElements({overlay, loadingForm, errorForm, retry, nullptr, nullptr, errorLabel, nullptr});
+    auto* training = w.CreateObject("Training", root)->AddComponent<ui::Button>();
+    root->AddComponent<StartScreenController>()->SetElements(
+        {nullptr, training, nullptr, nullptr, nullptr, screen});
+    tw.Step();
+    EXPECT_TRUE(screen->IsShown()) << "the wait is covered from the first frame";
+    EXPECT_FALSE(training->IsInteractable());
+
+    ASSERT_TRUE(cueplay::testing::StepUntilAnswered(tw, [&] { return !failures.empty(); }));
+    EXPECT_TRUE(screen->IsErrorShown());
+    EXPECT_TRUE(retry->IsActiveSelf());
+    EXPECT_NE(failures[0].find("catalogue could not be read"), std::string::npos) << failures[0];
+    EXPECT_EQ(errorLabel->GetText(), failures[0]);
+
+    cueplay::testing::TempDataFolders::Write(
+        host / "assetbundles" / "bundles_data.xml",
+        "<BundlesData><ModuleBundleData><DisplayName>Pump Check</DisplayName><BundleName>pump</BundleName>"
+        "</ModuleBundleData><BundleVersion>1</BundleVersion></BundlesData>");
+    screen->OnRetryClick();
+    ASSERT_TRUE(cueplay::testing::StepUntilAnswered(tw, [&] { return failures.size() > 1; }));
+    EXPECT_EQ(failures[1],
+              "The content host does not offer the module 'valve'. It offers: pump (Pump Check).");
+    EXPECT_TRUE(screen->IsErrorShown());
+    EXPECT_FALSE(training->IsInteractable()) << "nothing to start";
 }
 
 }  // namespace

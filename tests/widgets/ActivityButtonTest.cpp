@@ -247,7 +247,12 @@ TEST_F(ActivityButtonTest, TextButtonsSizeByOptionCountAndPaintTheirStates) {
     button->OnPointerEnter(ui::PointerEventData{});
     EXPECT_EQ(bg->GetColor(), engine::Color::Rgba8(250, 250, 250)) << "a disabled button ignores hover";
     button->ShowAnswer(false);
-    EXPECT_EQ(label->GetColor(), skin.IncorrectColor);
+    EXPECT_EQ(bg->GetColor(), skin.IncorrectColor);
+    EXPECT_EQ(label->GetColor(), *skin.AnswerLabelColor) << "not the background's colour: still readable";
+    // A skin may ask for the label in the answer colour as well.
+    skin.AnswerLabelColor.reset();
+    button->ShowAnswer(true);
+    EXPECT_EQ(label->GetColor(), skin.CorrectColor);
 }
 
 // The label's colour through a text option's life. Only Enable() gives the enabled look; showing or

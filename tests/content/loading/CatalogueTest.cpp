@@ -76,6 +76,10 @@ TEST_P(CatalogueTest, AMissingCatalogueIsAFailureWithTheReason) {
     ASSERT_TRUE(Initialize(std::nullopt));
     EXPECT_FALSE(initialized.back().Success);
     EXPECT_FALSE(initialized.back().Error.empty());
+    if (GetParam() == HostKind::Http) {
+        EXPECT_NE(initialized.back().Error.find("HTTP 404"), std::string::npos)
+            << "the reason names the server's answer: " << initialized.back().Error;
+    }
     EXPECT_FALSE(loader->IsReady());
 }
 

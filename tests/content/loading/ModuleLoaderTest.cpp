@@ -126,9 +126,12 @@ TEST_F(ModuleLoaderTest, ATypedModuleResolvesItsVariants) {
     EXPECT_EQ(moduleLoader->AllSteps()->InstructionalVideo, "intro_Pump");
 }
 
-TEST_F(ModuleLoaderTest, AFailedBuildStoresNoModuleAndRaisesNothing) {
+TEST_F(ModuleLoaderTest, AFailedBuildStoresNoModuleAndReportsOnlyTheFailure) {
     Lesson(Node("Video", "Intro", "videos/intro"));
     ASSERT_TRUE(Build());
+    std::vector<ModuleLoadArgs> failed;
+    moduleLoader->OnModuleFailed.Subscribe(
+        [&](ModuleLoader&, const ModuleLoadArgs& a) { failed.push_back(a); });
     struct Case {
         const char* bundle;
         std::string lesson;  // empty: no lesson document at all
@@ -152,6 +155,7 @@ TEST_F(ModuleLoaderTest, AFailedBuildStoresNoModuleAndRaisesNothing) {
             Lesson(Node("Video", "Intro", "videos/intro") + c.lesson);
         tw->Logs().Clear();
         size_t before = started.size();
+        size_t failures = failed.size();
         EXPECT_EQ(PlayAs(c.bundle), nullptr);
         EXPECT_EQ(started.size(), before);
         bool named = false;
@@ -160,6 +164,10 @@ TEST_F(ModuleLoaderTest, AFailedBuildStoresNoModuleAndRaisesNothing) {
                 named || (e.Level == engine::LogLevel::Error && e.Text.find("Could not build module") == 0 &&
                           e.Text.find(c.logged) != std::string::npos);
         EXPECT_TRUE(named) << "no build error naming " << c.logged;
+        // The screen that asked hears why, so it can say so rather than wait on.
+        ASSERT_EQ(failed.size(), failures + 1);
+        EXPECT_FALSE(failed.back().Success);
+        EXPECT_NE(failed.back().Error.find(c.logged), std::string::npos) << failed.back().Error;
     }
 }
 

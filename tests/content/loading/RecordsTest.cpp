@@ -79,11 +79,29 @@ TEST(NameMatchTest, IgnoresLetterCase) {
         const char *a, *b;
         bool equal;
     };
-    for (Case c : {Case{"Pump Basics", "PUMP BASICS", true}, Case{"Pump Basics", "pump basics", true},
-                   Case{"Ölwechsel Übung", "ölwechsel ÜBUNG", true}, Case{"Łódź", "ŁÓDŹ", true},
-                   Case{"Насос", "НАСОС", true}, Case{"Αντλια", "ΑΝΤΛΙΑ", true}, Case{"Pump", "Pumps", false},
-                   Case{"Pump", "Pum", false}, Case{"", "", true}, Case{"a\xC3", "A\xC3", true},
-                   Case{"a\xC3", "a\xE3", false}}) {
+    for (Case c : {Case{"Pump Basics", "PUMP BASICS", true},
+                   Case{"Pump Basics", "pump basics", true},
+                   Case{"Ölwechsel Übung", "ölwechsel ÜBUNG", true},
+                   Case{"Łódź", "ŁÓDŹ", true},
+                   Case{"Насос", "НАСОС", true},
+                   Case{"Αντλια", "ΑΝΤΛΙΑ", true},
+                   Case{"Pump", "Pumps", false},
+                   Case{"Pump", "Pum", false},
+                   Case{"", "", true},
+                   Case{"a\xC3", "A\xC3", true},
+                   Case{"a\xC3", "a\xE3", false},
+                   Case{"ÜBERPRÜFUNG DER PUMPE", "Überprüfung der Pumpe", true},
+                   Case{"ΈΛΕΓΧΟΣ ΑΝΤΛΊΑΣ", "έλεγχος αντλίας", true},
+                   Case{"ΫΔΡΑ", "ϋδρα", true},
+                   Case{"ҐРУНТ ЇЖАК Ѐ", "ґрунт їжак ѐ", true},
+                   Case{"ҚАЗАҚ ӨЗЕН Ӂ", "қазақ өзен ӂ", true},
+                   Case{"KIỂM TRA BƠM", "kiểm tra bơm", true},
+                   Case{"STRAẞE", "straße", true},
+                   Case{"ȘURUB ȚEAVĂ", "șurub țeavă", true},
+                   Case{"ƯỚC", "ước", true},
+                   Case{"Ω", "ω", true},
+                   Case{"Σ", "ς", true},
+                   Case{"Ё", "е", false}}) {
         EXPECT_EQ(NameMatch::EqualsIgnoreCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
     }
 }

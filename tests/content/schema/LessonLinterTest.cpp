@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -108,6 +107,7 @@ struct DamageCase {
     const char* asset;
     int line;
     const char* message;
+    bool warning = false;
 };
 
 TEST(LessonLinterTest, EachKindOfDamageIsReportedWithItsFileAndLine) {
@@ -203,6 +203,15 @@ TEST(LessonLinterTest, EachKindOfDamageIsReportedWithItsFileAndLine) {
          "prime.xml", 9, "image 'images/dial_2.png' is missing"},
         {"malformed XML", [](LessonCopy& c) { c.Replace("startup_order.xml", "</Steps>", "</Step>"); },
          "startup_order.xml", 21, "malformed XML"},
+        {"a later question behind a cue point that does not loop",
+         [](LessonCopy& c) {
+             c.Replace("find_inlet_pac.xml", "looping=\"true\" loopStart=\"3.5\"",
+                       "looping=\"false\" loopStart=\"3.5\"");
+         },
+         "find_inlet_pac.xml", 19,
+         "question 1 (cue point 'Strainer') waits for the video to reach its cue point, but the video stays "
+         "paused at cue point 'Inlet'",
+         true},
         {"a block that spans a line break",
          [](LessonCopy& c) {
              c.Replace("startup_order.xml", "Press start.", "__PUMP__Press\nstart.__END__");
@@ -215,15 +224,15 @@ TEST(LessonLinterTest, EachKindOfDamageIsReportedWithItsFileAndLine) {
                  many += "__T" + std::to_string(k) + "__ ";
              c.Replace("startup_order.xml", "Press start.", many);
          },
-         "startup_order.xml", 20, "'__T9__', '__T10__' and 2 more stay in the text"},
+         "startup_order.xml", 20, "'__T9__', '__T10__' and 2 more stay in the text", true},
     };
-    const std::set<std::string> warnings = {"a block that spans a line break", "a line of many tokens"};
     for (const DamageCase& c : cases) {
         LessonCopy copy;
         c.damage(copy);
         std::vector<LintProblem> problems = copy.Lint();
-        LintProblem::Severity level =
-            warnings.count(c.name) ? LintProblem::Severity::Warning : LintProblem::Severity::Error;
+        LintProblem::Severity level = c.warning || std::string(c.name) == "a block that spans a line break"
+                                          ? LintProblem::Severity::Warning
+                                          : LintProblem::Severity::Error;
         EXPECT_TRUE(Has(problems, c.asset, c.line, c.message, level)) << c.name << ":\n" << Dump(problems);
     }
 }

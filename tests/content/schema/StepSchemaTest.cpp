@@ -53,7 +53,7 @@ TEST(PointAndClickSchemaTest, TwoColourMapsMakeTwoRegionQuestions) {
     // Instructions and explanations come out trimmed line by line, tokens resolved.
     ASSERT_TRUE(s->InstructionList);
     EXPECT_EQ(s->InstructionList->Instructions[0],
-              "\nClick the <color=#FFFFFF>inlet valve</color>\nof the pump.\n");
+              "\nClick the <color=#2F6FDE>inlet valve</color>\nof the pump.\n");
     EXPECT_EQ(s->GetExplanation(false), "\nNot quite.\nLook where the pipe joins.\n");
     EXPECT_EQ(s->GetExplanation(true), "Correct.");
     EXPECT_EQ(s->GetExplanation(0, "InletValve"), "\nThat is the inlet valve:\nwater enters here.\n");

@@ -40,7 +40,7 @@ TEST(XMLUtilsTest, TheColourTokenTakesTheSkinsAltTextColour) {
     XMLUtils::SetSkin(&half);
     EXPECT_EQ(XMLUtils::ParseColorTags("__ALT_TEXT_COLOR__"), "#8001FE");
     XMLUtils::SetSkin(nullptr);
-    EXPECT_EQ(XMLUtils::ParseColorTags("__ALT_TEXT_COLOR__"), "#FFFFFF");
+    EXPECT_EQ(XMLUtils::ParseColorTags("__ALT_TEXT_COLOR__"), "#2F6FDE") << "the default look's highlight";
     EXPECT_EQ(XMLUtils::ParseColorTags("no token here"), "no token here");
 }
 
@@ -53,7 +53,7 @@ TEST(XMLUtilsTest, TheSkinEndsWithItsWorld) {
     }
     cueplay::testing::TestWorld next;
     EXPECT_EQ(XMLUtils::Skin(), nullptr);
-    EXPECT_EQ(XMLUtils::ParseColorTags("__ALT_TEXT_COLOR__"), "#FFFFFF");
+    EXPECT_EQ(XMLUtils::ParseColorTags("__ALT_TEXT_COLOR__"), "#2F6FDE");
 }
 
 struct TokenCase {

@@ -68,10 +68,29 @@ class HttpRequestTest : public ::testing::Test {
                 return true;
             });
         });
+        for (int status : {301, 302, 303, 307, 308}) {
+            auto redirect = [status](const httplib::Request&, httplib::Response& res) {
+                res.set_redirect("/form", status);
+            };
+            s.Post("/moved" + std::to_string(status), redirect);
+            s.Get("/moved" + std::to_string(status), redirect);
+        }
+        s.Get("/form", [this](const httplib::Request&, httplib::Response& res) {
+            lastBody = "GET";
+            res.set_content("GET without a body", "text/plain");
+        });
         s.Post("/form", [this](const httplib::Request& req, httplib::Response& res) {
             lastBody = req.body;
             lastContentType = req.get_header_value("Content-Type");
             res.set_content(req.get_param_value("wstoken") + "|" + req.get_param_value("note"), "text/plain");
+        });
+        // A byte every 20 ms, sent as it comes (a type the server does not compress and so hold back).
+        s.Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider(
+                "application/octet-stream", [this](size_t offset, httplib::DataSink& sink) {
+                    std::this_thread::sleep_for(20ms);
+                    return !server.stopping && offset < 200 && sink.write("z", 1);
+                });
         });
         s.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             ++slowRequests;
@@ -214,6 +233,45 @@ TEST_F(HttpRequestTest, PostFormBodiesArriveEncoded) {
     EXPECT_EQ(lastBody, "wstoken=a%20b%26c%3Dd%2F%C3%A9&note=~ok-._&empty=");
     EXPECT_EQ(lastContentType, "application/x-www-form-urlencoded");
     EXPECT_EQ(request.Body(), "a b&c=d/é|~ok-._");
+}
+
+// A site behind a redirect (http to https, a missing "www.") must get the form as it was sent: as a
+// GET without its body, a login arrives with no user name and password.
+TEST_F(HttpRequestTest, AFormKeepsItsMethodAndBodyAcrossRedirects) {
+    testing::TestWorld tw;
+    for (int status : {301, 302, 303, 307, 308}) {
+        SCOPED_TRACE(status);
+        lastBody.clear();
+        HttpRequest request = HttpRequest::PostForm(server.Url("/moved" + std::to_string(status)),
+                                                    {{"wstoken", "t"}, {"note", "n"}});
+        request.Send();
+        ASSERT_TRUE(PumpUntil(tw, [&] { return request.IsDone(); }));
+        EXPECT_FALSE(request.IsNetworkError()) << request.Error();
+        EXPECT_EQ(request.Status(), 200);
+        EXPECT_EQ(lastBody, "wstoken=t&note=n");
+        EXPECT_EQ(request.Body(), "t|n");
+    }
+}
+
+// The stall limit of requests that set none comes from the client, so a test or a tool can make a
+// dead server fail fast without touching every request.
+TEST_F(HttpRequestTest, TheClientsDefaultStallLimitEndsASilentTransfer) {
+    testing::TestWorld tw;
+    HttpClient::Instance()->SetDefaultTimeouts(2.0, 0.25);
+    EXPECT_EQ(HttpClient::Instance()->DefaultStallSeconds(), 0.25);
+    HttpRequest request = HttpRequest::Get(server.Url("/stall"));
+    request.Send();
+    ASSERT_TRUE(PumpUntil(
+        tw, [&] { return request.IsDone(); }, 5.0));
+    EXPECT_TRUE(request.IsNetworkError());
+    EXPECT_EQ(request.Error(), "Timed out: the server sent nothing for 0.25 s");
+    // A slow server that keeps sending is not stalled.
+    HttpRequest slow = HttpRequest::Get(server.Url("/trickle"));
+    slow.Send();
+    PumpUntil(
+        tw, [&] { return slow.IsDone(); }, 0.6);
+    EXPECT_FALSE(slow.IsDone()) << slow.Error();
+    EXPECT_FALSE(slow.Body().empty());
 }
 
 class Fetcher : public engine::Component {

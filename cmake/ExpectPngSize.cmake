@@ -1,0 +1,20 @@
+# Runs COMMAND (a ;-list), which must succeed, then checks that the PNG file PNG is WIDTH x HEIGHT
+# pixels (the IHDR chunk right after the signature holds both). Used as
+# `cmake -DCOMMAND=... -DPNG=... -DWIDTH=... -DHEIGHT=... -P ExpectPngSize.cmake`.
+cmake_minimum_required(VERSION 3.25)
+file(REMOVE "${PNG}")
+execute_process(COMMAND ${COMMAND} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "exit status ${status}\nstdout:\n${out}\nstderr:\n${err}")
+endif()
+if(NOT EXISTS "${PNG}")
+    message(FATAL_ERROR "no picture was written to ${PNG}\nstderr:\n${err}")
+endif()
+file(READ "${PNG}" header OFFSET 16 LIMIT 8 HEX)
+string(SUBSTRING "${header}" 0 8 w)
+string(SUBSTRING "${header}" 8 8 h)
+math(EXPR w "0x${w}")
+math(EXPR h "0x${h}")
+if(NOT w EQUAL WIDTH OR NOT h EQUAL HEIGHT)
+    message(FATAL_ERROR "${PNG} is ${w}x${h}, expected ${WIDTH}x${HEIGHT}")
+endif()
