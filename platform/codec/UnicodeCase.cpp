@@ -25,6 +25,7 @@ constexpr std::array CASE_RUNS = {
     CaseRun{0xD8, 0xDE, Shape::Offset, 32},       CaseRun{0x100, 0x12F, Shape::EvenPairs, 0},
     CaseRun{0x132, 0x137, Shape::EvenPairs, 0},   CaseRun{0x139, 0x148, Shape::OddPairs, 0},
     CaseRun{0x14A, 0x177, Shape::EvenPairs, 0},   CaseRun{0x179, 0x17E, Shape::OddPairs, 0},
+    CaseRun{0x1A0, 0x1A5, Shape::EvenPairs, 0},   CaseRun{0x1AF, 0x1B0, Shape::OddPairs, 0},
     CaseRun{0x1CD, 0x1DC, Shape::OddPairs, 0},    CaseRun{0x1DE, 0x1EF, Shape::EvenPairs, 0},
     CaseRun{0x1F4, 0x1F5, Shape::EvenPairs, 0},   CaseRun{0x1F8, 0x21F, Shape::EvenPairs, 0},
     CaseRun{0x222, 0x233, Shape::EvenPairs, 0},   CaseRun{0x246, 0x24F, Shape::EvenPairs, 0},
@@ -174,6 +175,16 @@ char32_t UnicodeCase::ToUpper(char32_t c) {
         }
     }
     return c;
+}
+
+char32_t UnicodeCase::Fold(char32_t c) {
+    // Unicode's simple folding: small letters, with final sigma folded to sigma. Dotted capital I
+    // has no fold of its own (its small letter is only Turkish), so it compares as it is.
+    if (c == 0x3C2)
+        return 0x3C3;
+    if (c == 0x130)
+        return c;
+    return ToLower(c);
 }
 
 bool UnicodeCase::IsWordChar(char32_t c) {

@@ -16,6 +16,8 @@ class UnicodeCase {
   public:
     static char32_t ToUpper(char32_t c);
     static char32_t ToLower(char32_t c);
+    // What two letters are compared by when letter case does not count.
+    static char32_t Fold(char32_t c);
     static bool IsWordChar(char32_t c);
 
     // Every well-formed character upper-cased; ill-formed bytes are kept as they are.

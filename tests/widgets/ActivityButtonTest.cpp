@@ -288,6 +288,7 @@ TEST_F(ActivityButtonTest, TextButtonsChangeTheirLabelOnlyWhenTheActivitySaysSo)
         std::function<void()> act;
         engine::Color label;
     };
+    const engine::Color answered = skin.AnswerLabelColor.value_or(skin.CorrectColor);
     const std::vector<Step> steps = {
         {"created and shown", [&] { tw.Step(); }, templateInk},
         {"disabled while a gate is open", [&] { button->Disable(); }, templateInk},
@@ -298,8 +299,8 @@ TEST_F(ActivityButtonTest, TextButtonsChangeTheirLabelOnlyWhenTheActivitySaysSo)
              button->Disable();
              button->ShowAnswer(true);
          },
-         skin.CorrectColor},
-        {"its panel hidden and shown with the answer on it", hideAndShowThePanel, skin.CorrectColor},
+         answered},
+        {"its panel hidden and shown with the answer on it", hideAndShowThePanel, answered},
     };
     for (const Step& step : steps) {
         step.act();
