@@ -1,13 +1,35 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (or build-asan/ with --sanitize). Used by run.sh and test.sh.
+# Configures and builds. Used by run.sh and test.sh.
+#
+#   scripts/build.sh              build/: everything, with the system's gcc
+#   scripts/build.sh --sanitize   build-asan/: everything with AddressSanitizer and
+#                                 UndefinedBehaviorSanitizer
+#   scripts/build.sh --clang      build-clang/: everything with clang (the fuzzers and the web
+#                                 build need the code to build with it)
+#   scripts/build.sh --clang-libs build-clang-libs/: with clang, only the libraries, the player and
+#                                 the fuzz replays (the part of the clang build every test run makes)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_dir=build
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-if [ "${1:-}" = "--sanitize" ]; then
-    build_dir=build-asan
-    flags=(-DCMAKE_BUILD_TYPE=Debug -DCUEPLAY_SANITIZE=ON -DCUEPLAY_BUILD_BENCH=OFF)
-fi
+targets=()
+case "${1:-}" in
+    --sanitize)
+        build_dir=build-asan
+        flags=(-DCMAKE_BUILD_TYPE=Debug -DCUEPLAY_SANITIZE=ON -DCUEPLAY_BUILD_BENCH=OFF)
+        ;;
+    --clang)
+        build_dir=build-clang
+        export CC=clang CXX=clang++
+        flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCUEPLAY_BUILD_BENCH=OFF)
+        ;;
+    --clang-libs)
+        build_dir=build-clang-libs
+        export CC=clang CXX=clang++
+        flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCUEPLAY_BUILD_TESTS=OFF -DCUEPLAY_BUILD_BENCH=OFF)
+        targets=(--target cueplay fuzz_replays)
+        ;;
+esac
 cmake -S . -B "$build_dir" -G Ninja "${flags[@]}" >/dev/null
-cmake --build "$build_dir" -j "$(nproc)"
+cmake --build "$build_dir" -j "$(nproc)" "${targets[@]}"
