@@ -6,14 +6,11 @@
 #                                 UndefinedBehaviorSanitizer
 #   scripts/build.sh --clang      build-clang/: everything with clang (the fuzzers and the web
 #                                 build need the code to build with it)
-#   scripts/build.sh --clang-libs build-clang-libs/: with clang, only the libraries, the player and
-#                                 the fuzz replays (the part of the clang build every test run makes)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_dir=build
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-targets=()
 case "${1:-}" in
     --sanitize)
         build_dir=build-asan
@@ -24,12 +21,6 @@ case "${1:-}" in
         export CC=clang CXX=clang++
         flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCUEPLAY_BUILD_BENCH=OFF)
         ;;
-    --clang-libs)
-        build_dir=build-clang-libs
-        export CC=clang CXX=clang++
-        flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCUEPLAY_BUILD_TESTS=OFF -DCUEPLAY_BUILD_BENCH=OFF)
-        targets=(--target cueplay fuzz_replays)
-        ;;
 esac
 cmake -S . -B "$build_dir" -G Ninja "${flags[@]}" >/dev/null
-cmake --build "$build_dir" -j "$(nproc)" "${targets[@]}"
+cmake --build "$build_dir" -j "$(nproc)"
