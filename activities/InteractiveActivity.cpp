@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "activities/IActivitySkin.h"
+#include "activities/ImageSequence.h"
 #include "content/loading/ContentLoader.h"
 #include "content/schema/XMLUtils.h"
 #include "platform/bundle/TexturePixels.h"
@@ -58,11 +59,6 @@ std::string Normalized(const std::string& color) {
 
 int Channel(float value) {
     return std::clamp(static_cast<int>(std::lround(value * 255.0f)), 0, 255);
-}
-
-std::shared_ptr<render::Sprite> LoadSprite(const std::string& path) {
-    auto* loader = loading::ContentLoader::Instance();
-    return loader ? loader->LoadAsset<render::Sprite>(path) : nullptr;
 }
 
 void ApplySkin(engine::Object& object) {
@@ -125,6 +121,11 @@ void InteractiveActivity::InitColormap(std::shared_ptr<render::Texture> colormap
     _colormapData = std::move(pixels.Pixels);
     _colormapWidth = pixels.Width;
     _colormapHeight = pixels.Height;
+}
+
+void InteractiveActivity::InitColormap(const std::string& mapPath) {
+    auto* loader = loading::ContentLoader::Instance();
+    InitColormap(loader ? loader->LoadAsset<render::Texture>(mapPath) : nullptr);
 }
 
 std::optional<std::string> InteractiveActivity::GetColorAtScreenPos(engine::Vec2 screenPos) const {
@@ -200,6 +201,11 @@ const AnotherPointAndClick::Structure* InteractiveActivity::GetPACStructureAtCol
 
 // ---------------------------------------------------------------- the screen
 
+std::shared_ptr<render::Sprite> InteractiveActivity::LoadSprite(const std::string& path) {
+    auto* loader = loading::ContentLoader::Instance();
+    return loader ? loader->LoadAsset<render::Sprite>(path) : nullptr;
+}
+
 bool InteractiveActivity::IsUIOpen() {
     playback::ActivityUI* ui = playback::ActivityUI::Instance();
     return ui && ui->IsUIOpen();
@@ -229,6 +235,24 @@ engine::Object* InteractiveActivity::GenerateFullscreenOverlay(const std::string
     if (auto* image = overlay->GetComponent<ui::Image>())
         image->SetSprite(std::move(sprite));
     return overlay;
+}
+
+void InteractiveActivity::BuildImageSequence(ImageSequence& into, const std::vector<XMLSchema::Image>& images,
+                                             engine::Object* parent) const {
+    for (const XMLSchema::Image& image : images) {
+        engine::Object* overlay = GenerateFullscreenOverlay(image.path, parent, false);
+        SetVisible(overlay, false);
+        into.Add(overlay);
+    }
+}
+
+std::string InteractiveActivity::ImagePathAt(const std::vector<XMLSchema::Image>& images, int32_t index,
+                                             const char* listName, const std::string& what) const {
+    if (index >= 0 && static_cast<size_t>(index) < images.size())
+        return images[static_cast<size_t>(index)].path;
+    engine::Log::Error("Step '" + Name + "': " + what + " names image " + std::to_string(index) + " of " +
+                       listName + ", which has " + std::to_string(images.size()) + " entries");
+    return {};
 }
 
 void InteractiveActivity::SetTextInstructions(const std::string& text) const {

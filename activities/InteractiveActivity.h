@@ -24,6 +24,8 @@ class ImageActivityButton;
 
 namespace cueplay::activities {
 
+class ImageSequence;
+
 // The abstract root of every answerable step: attempts and completion of the current question, the
 // explanation of the last attempt, the step's cue points and pictures, the current colour map with
 // its lookup, and the helpers that put overlays, option buttons and instructions on the activity
@@ -65,6 +67,12 @@ class InteractiveActivity : public ActivityBase {
     // Clears both counters and the completion; the explanation stays.
     void ResetAttempts();
 
+    // The path of entry `index` of one of the step's image lists; empty, and logged as a content
+    // error naming `what`, when the list has no such entry.
+    std::string ImagePathAt(const std::vector<XMLSchema::Image>& images, int32_t index, const char* listName,
+                            const std::string& what) const;
+    // A picture of the open bundle, or null (logged by the content loader).
+    static std::shared_ptr<render::Sprite> LoadSprite(const std::string& path);
     // The colour of the current map that a click at a screen point is judged by: none when no map
     // is set, or when the point does not show the step's picture (a panel, a button or the toast is
     // drawn there, or the layout does not show that part of the band).
@@ -103,6 +111,8 @@ class InteractiveActivity : public ActivityBase {
     void RegisterCompletion(std::optional<std::string> explanation);
 
     void InitColormap(std::shared_ptr<render::Texture> colormap);
+    // The colour map named by a step document: its picture in the open bundle.
+    void InitColormap(const std::string& mapPath);
     bool HasColormap() const { return _colormap != nullptr; }
     // Colour texts "0xRRGGBB"; none (logged) before any colour map was set.
     std::optional<std::string> GetColorAtScreenPos(engine::Vec2 screenPos) const;
@@ -111,6 +121,9 @@ class InteractiveActivity : public ActivityBase {
     // An image overlay covering the container above `parent`, cloned from the overlay template.
     engine::Object* GenerateFullscreenOverlay(const std::string& imgPath, engine::Object* parent,
                                               bool grayscale) const;
+    // One hidden full overlay per entry of `images` under `parent`, appended to `into` in order.
+    void BuildImageSequence(ImageSequence& into, const std::vector<XMLSchema::Image>& images,
+                            engine::Object* parent) const;
     void SetTextInstructions(const std::string& text) const;
     widgets::TextActivityButton* MakeTextOption(const std::string& text, int ind, bool inSidebar,
                                                 std::function<void(int)> onClick) const;
@@ -119,6 +132,10 @@ class InteractiveActivity : public ActivityBase {
 
     // Whether an overlay of the activity screen (settings, selection list, pause) takes the input.
     static bool IsUIOpen();
+    static void SetVisible(engine::Object* object, bool visible) {
+        if (object)
+            object->SetActive(visible);
+    }
     // Whether the step's picture is what shows at a screen point (see ColorJudgedAt).
     static bool ShowsPicture(engine::Vec2 screenPos);
 

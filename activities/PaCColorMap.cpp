@@ -18,11 +18,6 @@ bool PaCColorMap::GenerateUIAtStart() const {
     return _schema->generateUIAtStart || _schema->InstructionList.has_value();
 }
 
-void PaCColorMap::SetVisible(engine::Object* object, bool visible) {
-    if (object)
-        object->SetActive(visible);
-}
-
 void PaCColorMap::DoGenerateUI(int cuePointInd) {
     if (!_schema->waitForCuePoint) {
         GenerateInteractiveUI(cuePointInd);

@@ -43,7 +43,6 @@ class PaCColorMap : public PaCActivity {
     void GenerateInteractiveUI(int cuePointInd);
     engine::Object* BuildHoverOverlay(int32_t hiddenImage, engine::Object* parent) const;
     void UpdateHover(const Schema::Structure* structure);
-    static void SetVisible(engine::Object* object, bool visible);
 
     std::vector<engine::Handle<engine::Object>> _buttonOverlays;
     std::vector<engine::Handle<ui::Image>> _hoverOverlays;

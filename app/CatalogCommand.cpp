@@ -1,4 +1,5 @@
-#include <cerrno>
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -25,8 +26,8 @@ void PrintCatalogHelp() {
         "\n"
         "Options:\n"
         "  -o, --output FILE  the catalogue to write (replaced only once it is complete)\n"
-        "  --version N        the catalogue's bundle version, a whole number; raising it makes every\n"
-        "                     device download its bundles again\n"
+        "  --version N        the catalogue's bundle version, a whole number from 1 up; raising it\n"
+        "                     makes every device download its bundles again\n"
         "  --modules FILE     display names, types and regions (default: DIR/modules.txt)\n"
         "  -h, --help         show this help\n"
         "\n"
@@ -41,13 +42,13 @@ void PrintCatalogHelp() {
         "hidden files, '.part' files, the modules file and the output.\n");
 }
 
+// A positive whole number in plain decimal digits that fits the catalogue's 32-bit field.
 bool ParseVersion(const std::string& text, int32_t& version) {
-    if (text.empty())
+    if (text.empty() || text.size() > 10 ||
+        !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
         return false;
-    errno = 0;
-    char* end = nullptr;
-    long long value = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || value < INT32_MIN || value > INT32_MAX)
+    long long value = std::stoll(text);
+    if (value < 1 || value > INT32_MAX)
         return false;
     version = static_cast<int32_t>(value);
     return true;
@@ -102,8 +103,8 @@ int RunCatalog(const std::vector<std::string>& args) {
     }
     int32_t version = 0;
     if (!ParseVersion(versionText, version)) {
-        std::fprintf(stderr, "cueplay catalog: the version must be a whole number from %d to %d, not '%s'\n",
-                     INT32_MIN, INT32_MAX, versionText.c_str());
+        std::fprintf(stderr, "cueplay catalog: the version must be a whole number from 1 to %d, not '%s'\n",
+                     INT32_MAX, versionText.c_str());
         return EXIT_USAGE;
     }
     if (modules.empty())

@@ -27,5 +27,6 @@ int RunCatalog(const std::vector<std::string>& args);
 int RunLint(const std::vector<std::string>& args);
 int RunServe(const std::vector<std::string>& args);
 int RunLms(const std::vector<std::string>& args);
+int RunScorm(const std::vector<std::string>& args);
 
 }  // namespace cueplay::app

@@ -10,6 +10,7 @@ const std::vector<Command>& Commands() {
         {"lint", "check a module's lesson and step documents as the player reads them", &RunLint},
         {"serve", "run a local Moodle stand-in and content host for development", &RunServe},
         {"lms", "check that a Moodle site is set up for the player (lms check --user NAME)", &RunLms},
+        {"scorm", "write a module as a SCORM 1.2 package for an LMS (the browser build)", &RunScorm},
     };
     return commands;
 }

@@ -1,36 +1,52 @@
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "app/Command.h"
+#include "app/LintReport.h"
+#include "app/VideoProber.h"
 #include "content/schema/BundleContentSource.h"
 #include "content/schema/FolderContentSource.h"
 #include "content/schema/LessonLinter.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
+#include "platform/media/MediaBackend.h"
 
 namespace cueplay::app {
 namespace {
 
 void PrintLintHelp() {
     std::printf(
-        "Usage: cueplay lint PATH [--type T] [--region R]\n"
+        "Usage: cueplay lint PATH [--type T] [--region R] [--name NAME] [--content-host DIR|URL]\n"
         "\n"
         "Reads a module's lesson (AllSteps_Nodes.xml) and every step document it names exactly as\n"
         "the player does - content tokens, binding, finishing steps, placeholder expansion - and\n"
         "reports what would fail or misbehave at play time: documents, images and colour maps that\n"
-        "are named but missing, image indices out of range, questions a video reaches without the\n"
-        "entries the activity reads, questions the paused video can never reach, unknown node\n"
-        "types and unexpanded placeholders.\n"
+        "are named but missing, elements and attributes the player does not know (with the name\n"
+        "meant), rich-text tags written raw inside XML, image indices out of range, correct answers\n"
+        "no option offers, questions a video reaches without the entries the activity reads,\n"
+        "questions the paused video can never reach, unknown node types and unexpanded placeholders.\n"
         "\n"
         "PATH is a content bundle (as 'cueplay pack' makes it) or a folder holding the module's\n"
-        "files as they go into one.\n"
+        "files as they go into one. In a folder, files are found by name in any sub-folder, as the\n"
+        "player finds them in a bundle by the last part of their path; two files of one name are an\n"
+        "error.\n"
         "\n"
         "Options:\n"
         "  --type T     read as a module of type T (as the catalogue's ModuleType gives it);\n"
         "               without it the module is read untyped and variant blocks stay as written\n"
         "  --region R   the module's region (ModuleRegion), used with --type\n"
+        "  --name NAME  the bundle's name (the catalogue's BundleName); the lesson's own\n"
+        "               <ModuleBundleData> must agree. A bundle knows its name already.\n"
+        "  --content-host DIR|URL\n"
+        "               also check every video on the content host (a folder, a file:// or an\n"
+        "               http(s):// address, as content-host-url): each is there at\n"
+        "               videos/NAME/VIDEO_new.mp4, plays in the player's media stack, and every cue\n"
+        "               point lies within its video\n"
         "  -h, --help   show this help\n"
         "\n"
         "Every problem is printed as FILE:LINE: error|warning: message.\n"
@@ -38,16 +54,21 @@ void PrintLintHelp() {
         "2 the command line was wrong.\n");
 }
 
-const char* LevelName(XMLSchema::LintProblem::Severity level) {
-    return level == XMLSchema::LintProblem::Severity::Error ? "error" : "warning";
+// A lesson folder whose pictures the build draws says so in this file, so that linting the
+// folder of a fresh checkout says where they are instead of listing each one as missing.
+constexpr const char* MADE_BY_BUILD = "made-by-build.txt";
+
+std::string FirstLine(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    return line;
 }
 
 }  // namespace
 
 int RunLint(const std::vector<std::string>& args) {
-    std::string path;
-    std::string moduleType;
-    std::string moduleRegion;
+    std::string path, moduleType, moduleRegion, bundleName, contentHost;
     bool regionGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -55,12 +76,16 @@ int RunLint(const std::vector<std::string>& args) {
             PrintLintHelp();
             return EXIT_OK;
         }
-        if (a == "--type" || a == "--region") {
+        if (a == "--type" || a == "--region" || a == "--name" || a == "--content-host") {
             if (i + 1 >= args.size()) {
                 std::fprintf(stderr, "cueplay lint: %s needs a value\n", a.c_str());
                 return EXIT_USAGE;
             }
-            (a == "--type" ? moduleType : moduleRegion) = args[++i];
+            std::string& into = a == "--type"     ? moduleType
+                                : a == "--region" ? moduleRegion
+                                : a == "--name"   ? bundleName
+                                                  : contentHost;
+            into = args[++i];
             regionGiven = regionGiven || a == "--region";
         } else if (!a.empty() && a[0] == '-') {
             std::fprintf(stderr, "cueplay lint: unknown option '%s' (see 'cueplay lint --help')\n",
@@ -84,37 +109,55 @@ int RunLint(const std::vector<std::string>& args) {
 
     std::error_code ec;
     std::unique_ptr<XMLSchema::IContentSource> source;
-    if (std::filesystem::is_directory(path, ec)) {
+    bool isFolder = std::filesystem::is_directory(path, ec);
+    if (isFolder) {
         source = std::make_unique<XMLSchema::FolderContentSource>(path);
     } else if (std::filesystem::exists(path, ec)) {
-        source = XMLSchema::BundleContentSource::Open(path);
-        if (!source) {
+        auto opened = XMLSchema::BundleContentSource::Open(path);
+        if (!opened) {
             std::fprintf(stderr, "cueplay lint: '%s' is neither a folder nor a content bundle\n",
                          path.c_str());
             return EXIT_FAILURE_;
         }
+        if (!bundleName.empty() && bundleName != opened->Bundle().Name())
+            std::fprintf(stderr, "cueplay lint: the bundle is named '%s'; --name %s is not used\n",
+                         opened->Bundle().Name().c_str(), bundleName.c_str());
+        bundleName = opened->Bundle().Name();
+        source = std::move(opened);
     } else {
         std::fprintf(stderr, "cueplay lint: '%s' does not exist\n", path.c_str());
         return EXIT_FAILURE_;
     }
+
     XMLSchema::LessonLinter linter(*source, moduleType, moduleRegion);
+    linter.SetBundleName(bundleName);
+    std::unique_ptr<engine::World> world;
+    std::unique_ptr<VideoProber> prober;
+    if (!contentHost.empty()) {
+        world = std::make_unique<engine::World>();
+        media::MediaBackend::Current().AudioOutput = false;
+        // The player's own log lines about each video would drown the report.
+        engine::Log::SetConsoleEnabled(false);
+        prober = std::make_unique<VideoProber>(*world, contentHost);
+        linter.SetVideoProbe(prober.get());
+    }
     std::vector<XMLSchema::LintProblem> problems = linter.Run();
 
-    int errors = 0;
-    int warnings = 0;
-    for (const XMLSchema::LintProblem& p : problems) {
-        std::string where = source->Describe(p.Asset);
-        if (p.Line > 0)
-            where += ":" + std::to_string(p.Line);
-        std::printf("%s: %s: %s\n", where.c_str(), LevelName(p.Level), p.Message.c_str());
-        (p.Level == XMLSchema::LintProblem::Severity::Error ? errors : warnings)++;
-    }
-    std::printf("%d error%s, %d warning%s in %d document%s read%s%s\n", errors, errors == 1 ? "" : "s",
-                warnings, warnings == 1 ? "" : "s", linter.DocumentsRead(),
-                linter.DocumentsRead() == 1 ? "" : "s",
-                moduleType.empty() ? " (untyped module)" : (" as type " + moduleType).c_str(),
-                moduleRegion.empty() || moduleType.empty() ? "" : (", region " + moduleRegion).c_str());
-    return errors > 0 ? EXIT_FAILURE_ : EXIT_OK;
+    LintReport report(*source);
+    std::filesystem::path note = std::filesystem::path(path) / MADE_BY_BUILD;
+    if (isFolder && std::filesystem::is_regular_file(note, ec))
+        report.FoldMissingPictures(path, FirstLine(note));
+    report.Print(problems);
+
+    std::string summary = report.Summary() + " in " + std::to_string(linter.DocumentsRead()) + " document" +
+                          (linter.DocumentsRead() == 1 ? "" : "s") + " read" +
+                          (moduleType.empty() ? " (untyped module)" : " as type " + moduleType) +
+                          (moduleRegion.empty() || moduleType.empty() ? "" : ", region " + moduleRegion);
+    if (prober)
+        summary += "; " + std::to_string(linter.VideosProbed()) + " video" +
+                   (linter.VideosProbed() == 1 ? "" : "s") + " checked on " + contentHost;
+    std::printf("%s\n", summary.c_str());
+    return report.Errors() > 0 ? EXIT_FAILURE_ : EXIT_OK;
 }
 
 }  // namespace cueplay::app

@@ -2,15 +2,15 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
-#include <thread>
 
 #include "app/Command.h"
+#include "app/LmsCheck.h"
+#include "content/loading/ContentLoader.h"
 #include "core/ConfigFile.h"
 #include "lms/MobileMoodleCommunicator.h"
 #include "platform/engine/Log.h"
@@ -24,19 +24,29 @@ namespace {
 namespace fs = std::filesystem;
 using lms::MobileMoodleCommunicator;
 
-constexpr double STEP_TIMEOUT_SECONDS = 120.0;
-
 void PrintLmsHelp() {
     std::printf(
         "Usage: cueplay lms check [--config FILE] --user NAME [--verbose]\n"
         "\n"
-        "Checks that the Moodle site in the configuration is set up for the player: logs in as NAME\n"
-        "(the certificate service first when certs-enabled is true, then the mobile app service),\n"
-        "reads the user id, finds the configured course among the user's courses, lists its SCORM\n"
-        "activities, and prepares each one as a module start does (its SCO launching index.html, the\n"
-        "attempt count, the stored suspend data). Each step is printed with what it found or why it\n"
-        "failed. Nothing is written to the site, except results an earlier session of this learner\n"
-        "could not deliver, which are sent as the player would.\n"
+        "Checks that an installation is set up for the player, step by step, printing what each step\n"
+        "read and, when it fails, what exactly went wrong and what to do:\n"
+        "  - the configuration: every setting as the player reads it, and the mistakes the player\n"
+        "    would only log (unknown or misspelt keys, switches that are neither true nor false,\n"
+        "    missing settings, addresses without https:// or http://);\n"
+        "  - the content host (content-host-url): its catalogue answers;\n"
+        "  - the Moodle site (moodle-url): logs in as NAME (the certificate service first when\n"
+        "    certs-enabled is true, then the mobile app service), reads the user id and finds the\n"
+        "    configured course among NAME's courses (telling a wrong course name from a course NAME\n"
+        "    is not enrolled in);\n"
+        "  - each SCORM activity of the course: prepared as a module start does (its SCO launching\n"
+        "    index.html, the attempt count, the stored suspend data), offered by the catalogue, and\n"
+        "    its bundle present on the content host.\n"
+        "Failures name the address reached, the HTTP status or Moodle's error code. The last line\n"
+        "says whose the first fault is: the configuration, the network, the login, the enrolment,\n"
+        "the site or the content host.\n"
+        "\n"
+        "Nothing is written to the site, except results an earlier session of this learner could not\n"
+        "deliver, which are sent as the player would.\n"
         "\n"
         "The password is read from the terminal without echo, or from the environment variable\n"
         "CUEPLAY_PASSWORD (or one line of standard input when that is not a terminal). It and the\n"
@@ -71,50 +81,13 @@ bool ReadPassword(std::string& password) {
     return ok;
 }
 
-// Runs frames until the routine has finished; false when the time ran out.
-bool RunToEnd(engine::World& world, const engine::RoutineHandle& routine) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(STEP_TIMEOUT_SECONDS);
-    while (routine.IsRunning()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        world.Frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
-// The errors logged while one step ran: what went wrong when the step leaves no failure text.
-class ErrorCollector {
-  public:
-    ErrorCollector() {
-        _sink = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) {
-            if (level == engine::LogLevel::Error)
-                _last = std::string(text);
-        });
-    }
-    ~ErrorCollector() { engine::Log::RemoveSink(_sink); }
-    std::string TakeLast() { return std::exchange(_last, std::string()); }
-
-  private:
-    int _sink;
-    std::string _last;
-};
-
-void PrintFailure(const std::string& text) {
-    std::string indented = text;
-    for (size_t at = indented.find('\n'); at != std::string::npos; at = indented.find('\n', at + 1))
-        indented.insert(at + 1, "         ");
-    std::printf("  FAILED %s\n", indented.c_str());
-}
-
 int RunCheck(const std::string& configPath, const std::string& username, bool verbose) {
-    if (!storage::TextFile::Exists(configPath)) {
-        std::fprintf(stderr, "cueplay lms check: no configuration at %s\n", configPath.c_str());
-        return EXIT_FAILURE_;
-    }
-    std::string password;
-    if (!ReadPassword(password)) {
-        std::fprintf(stderr, "cueplay lms check: no password given\n");
+    storage::ReadResult file = storage::TextFile::ReadText(configPath);
+    if (!file.Ok()) {
+        std::fprintf(stderr, "cueplay lms check: %s\n",
+                     file.Status == storage::ReadResult::Outcome::NotFound
+                         ? ("no configuration at " + configPath).c_str()
+                         : ("cannot read " + configPath + ": " + file.Error).c_str());
         return EXIT_FAILURE_;
     }
 
@@ -143,73 +116,40 @@ int RunCheck(const std::string& configPath, const std::string& username, bool ve
     if (!verbose)
         engine::Log::SetConsoleEnabled(false);
 
-    int status = EXIT_OK;
+    Fault fault = Fault::None;
+    bool noPassword = false;
     {
         engine::World world;
-        ErrorCollector errors;
         auto* config = world.CreateObject("Config")->AddComponent<core::ConfigFile>();
+        auto* content = world.CreateObject("Content")->AddComponent<loading::ContentLoader>();
         auto* communicator = world.CreateObject("Moodle")->AddComponent<MobileMoodleCommunicator>();
         world.Frame();
 
-        std::printf("Configuration %s\n", configPath.c_str());
-        if (!config->IsLoaded()) {
-            PrintFailure(errors.TakeLast());
-            status = EXIT_FAILURE_;
-        } else {
-            std::printf("  moodle-url: %s\n  course-name: %s\n  certificates: %s\n",
-                        config->MoodleURL.c_str(), config->CourseName.c_str(),
-                        config->CertsEnabled ? "enabled" : "disabled");
+        LmsCheck check(world, *config, *content, *communicator, configPath);
+        bool canLogIn = check.Configuration(file.Text);
+        if (config->IsLoaded())
+            check.ContentHost();
+        std::string password;
+        if (!canLogIn) {
+            std::printf("Login as %s\n  not tried: the configuration names no site and course to log in to\n",
+                        username.c_str());
+        } else if (!ReadPassword(password)) {
+            std::fprintf(stderr, "cueplay lms check: no password given\n");
+            noPassword = true;
+        } else if (check.Login(username, password)) {
+            check.Modules();
         }
-
-        if (status == EXIT_OK) {
-            std::printf("Login as %s\n", username.c_str());
-            auto login = communicator->StartRoutine(communicator->LoginRoutine(username, password));
-            if (!RunToEnd(world, login)) {
-                PrintFailure("no answer from the site in time");
-                status = EXIT_FAILURE_;
-            } else if (!communicator->IsLoggedIn()) {
-                PrintFailure(communicator->ErrorString());
-                status = EXIT_FAILURE_;
-            } else {
-                std::printf("  ok: user id %d, course \"%s\" has id %d\n", communicator->UserId(),
-                            communicator->CourseName().c_str(), communicator->CourseId());
-                std::printf("SCORM activities in the course: %zu\n", communicator->AvailableModules().size());
-                if (communicator->AvailableModules().empty()) {
-                    PrintFailure("the course has no SCORM activity, so the player offers no module");
-                    status = EXIT_FAILURE_;
-                }
-            }
-        }
-
-        if (status == EXIT_OK) {
-            for (const auto& scorm : std::vector(communicator->AvailableModules())) {
-                std::printf("Module \"%s\" (SCORM id %d)\n", scorm.name.c_str(), scorm.id);
-                errors.TakeLast();
-                auto init = communicator->StartRoutine(communicator->InitCourseRoutine(scorm.name));
-                if (!RunToEnd(world, init)) {
-                    PrintFailure("no answer from the site in time");
-                    status = EXIT_FAILURE_;
-                } else if (!communicator->CourseInitialized()) {
-                    PrintFailure(errors.TakeLast());
-                    status = EXIT_FAILURE_;
-                } else {
-                    std::printf("  ok: SCO id %d, suspend data read\n", communicator->ScoId());
-                }
-            }
-        }
-        // Let results an earlier session left finish sending.
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (communicator->IsSending() && std::chrono::steady_clock::now() < deadline) {
-            world.Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        check.FinishSending();
+        fault = check.FirstFault();
     }
     if (!copy.empty()) {
         std::error_code ec;
         fs::remove_all(copy, ec);
     }
-    std::printf(status == EXIT_OK ? "All checks passed.\n" : "The site is not set up for the player.\n");
-    return status;
+    if (noPassword)
+        return EXIT_FAILURE_;
+    std::printf("%s\n", LmsDiagnosis::Verdict(fault).c_str());
+    return fault == Fault::None ? EXIT_OK : EXIT_FAILURE_;
 }
 
 }  // namespace

@@ -7,10 +7,10 @@
 #include <thread>
 
 #include "app/Command.h"
+#include "app/ObjectLister.h"
 #include "app/ScriptedLearner.h"
 #include "content/loading/ContentLoader.h"
 #include "content/loading/ModuleLoader.h"
-#include "core/AppFocusController.h"
 #include "core/ConfigFile.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
@@ -19,13 +19,12 @@
 #include "platform/render/HeadlessRenderer.h"
 #include "platform/render/SdlRenderer.h"
 #include "platform/storage/DataFolders.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
+#include "platform/storage/Random.h"
 #include "platform/ui/UISystem.h"
 #include "screens/StartScreenController.h"
 #include "screens/scenes/ActivityScene.h"
 #include "screens/scenes/ModuleScene.h"
+#include "screens/scenes/PlayerServices.h"
 
 namespace cueplay::app {
 namespace {
@@ -35,7 +34,11 @@ void PrintPlayHelp() {
         "Usage: cueplay play [options]\n"
         "\n"
         "Runs the player. With a display it opens a window; --headless runs the same frame loop\n"
-        "with no window, no audio and nothing drawn.\n"
+        "with no window, no audio and nothing drawn. It starts at the entry screen: the learner logs\n"
+        "in to the Moodle site that config.txt names (moodle-url, course-name), picks a module of the\n"
+        "course from the content host's catalogue (content-host-url), downloads it and plays it.\n"
+        "With --content-host and --module it opens one module at its start screen instead, with no\n"
+        "LMS at all.\n"
         "\n"
         "Options:\n"
         "  --headless      run without a window\n"
@@ -59,11 +62,17 @@ void PrintPlayHelp() {
         "                  list of the modules it does offer\n"
         "  --type T        the module's type, when the host has typed bundles\n"
         "  --region R      the module's region, when the host has regional bundles\n"
-        "  --script FILE   a scripted learner: waits for what it expects on screen and clicks\n"
-        "                  through the input queue (see app/ScriptedLearner.h); the run ends\n"
-        "                  at its 'quit' and fails if a wait times out. A script that clicks\n"
-        "                  colours of the picture or takes screenshots is drawn, with SDL's\n"
-        "                  software renderer and, with no display, without a window\n"
+        "  --seed N        start the random draws (shuffled pictures, steps on offer) from N, so\n"
+        "                  a run can be repeated exactly\n"
+        "  --script FILE   a scripted learner: waits for what it expects on screen, then clicks,\n"
+        "                  drags and holds through the input queue (see app/ScriptedLearner.h);\n"
+        "                  the run ends at its 'quit' and fails if a wait times out. A script\n"
+        "                  that clicks colours of the picture or takes screenshots is drawn, with\n"
+        "                  SDL's software renderer and, with no display, without a window\n"
+        "  --list-objects  print what a script can act on whenever it changes: the buttons a\n"
+        "                  'click NAME' presses, the texts 'wait-for-text' finds, and whether the\n"
+        "                  lesson's picture is up for 'click-color' (use it with --script to see\n"
+        "                  each screen of a run, or at a window to explore)\n"
         "  --screenshot FILE\n"
         "                  write the last frame (of --frames N, default 1) to FILE as PNG; drawn\n"
         "                  with SDL's software renderer, and without a window when there is no\n"
@@ -92,21 +101,6 @@ bool ParseSize(const std::string& text, int& w, int& h) {
     w = static_cast<int>(lw);
     h = static_cast<int>(lh);
     return true;
-}
-
-// The first scene until the real screens exist: the design area with the product's name.
-void BuildEntryScene(engine::World& world) {
-    engine::Object* root = world.CreateObject("EntryScene");
-    root->AddComponent<ui::Canvas>();
-    engine::Object* background = world.CreateObject("Background", root);
-    background->Rect().Stretch();
-    background->AddComponent<ui::Image>()->SetColor(engine::Color::Rgba8(0x1e, 0x23, 0x2b));
-    engine::Object* title = world.CreateObject("Title", root);
-    title->Rect().Stretch();
-    auto* text = title->AddComponent<ui::Text>();
-    text->SetText("cueplay");
-    text->SetFontSize(48);
-    text->SetAlignment(ui::Text::HorizontalAlignment::Center, ui::Text::VerticalAlignment::Middle);
 }
 
 // The content host as the content loader addresses it: an http(s) or file address ending in "/".
@@ -187,6 +181,7 @@ int RunPlay(const std::vector<std::string>& args) {
     bool headless = false;
     bool fullscreen = false;
     long frames = -1;
+    long seed = -1;
     std::string dataDir;
     std::string configFile;
     std::string stateDir;
@@ -198,6 +193,7 @@ int RunPlay(const std::vector<std::string>& args) {
     std::string moduleType;
     std::string moduleRegion;
     std::string scriptFile;
+    bool listObjects = false;
     int width = 854;
     int height = 520;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -216,12 +212,22 @@ int RunPlay(const std::vector<std::string>& args) {
             headless = true;
         } else if (a == "--fullscreen") {
             fullscreen = true;
+        } else if (a == "--list-objects") {
+            listObjects = true;
         } else if (a == "--frames") {
             const std::string* v = value("--frames");
             if (!v)
                 return EXIT_USAGE;
             if (!ParseCount(*v, frames)) {
                 std::fprintf(stderr, "cueplay play: --frames takes a whole number, not '%s'\n", v->c_str());
+                return EXIT_USAGE;
+            }
+        } else if (a == "--seed") {
+            const std::string* v = value("--seed");
+            if (!v)
+                return EXIT_USAGE;
+            if (!ParseCount(*v, seed)) {
+                std::fprintf(stderr, "cueplay play: --seed takes a whole number, not '%s'\n", v->c_str());
                 return EXIT_USAGE;
             }
         } else if (a == "--data") {
@@ -296,6 +302,9 @@ int RunPlay(const std::vector<std::string>& args) {
         return EXIT_USAGE;
     }
 
+    if (seed >= 0)
+        storage::Random::Seed(static_cast<uint64_t>(seed));
+
     if (contentHost.empty() != moduleName.empty()) {
         std::fprintf(stderr, "cueplay play: --content-host and --module go together\n");
         return EXIT_USAGE;
@@ -322,7 +331,7 @@ int RunPlay(const std::vector<std::string>& args) {
         std::fclose(in);
         std::string error;
         if (!ScriptedLearner::Parse(text, script, error)) {
-            std::fprintf(stderr, "cueplay play: %s: %s\n", scriptFile.c_str(), error.c_str());
+            std::fprintf(stderr, "cueplay play: %s:%s\n", scriptFile.c_str(), error.c_str());
             return EXIT_USAGE;
         }
     }
@@ -357,7 +366,9 @@ int RunPlay(const std::vector<std::string>& args) {
         return EXIT_USAGE;
     }
     bool software = !screenshot.empty() || drawsForScript;
-    if (software && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
+    // Drawn with no display there is nobody at the machine to listen either.
+    bool offScreen = software && unset("DISPLAY") && unset("WAYLAND_DISPLAY");
+    if (offScreen)
         setenv("SDL_VIDEODRIVER", "dummy", 0);
 
     if (!dataDir.empty())
@@ -390,24 +401,19 @@ int RunPlay(const std::vector<std::string>& args) {
         renderer = std::move(sdl);
     }
     ui::UISystem::Get().SetRenderer(renderer);
-    // Headless runs play videos with no audio device; frames are still decoded.
-    media::MediaBackend::Current().AudioOutput = !headless;
+    // Headless and off-screen runs play videos with no audio device; frames are still decoded.
+    media::MediaBackend::Current().AudioOutput = !headless && !offScreen;
 
-    world.Scenes().Register("EntryScene", BuildEntryScene);
-    world.Scenes().Register(screens::ACTIVITY_SCENE, screens::BuildActivityScene);
-    world.Scenes().Register(screens::MODULE_SCENE, screens::BuildModuleScene);
+    screens::RegisterPlayerScenes(world);
+    // A run against an LMS logs in through the mobile communicator; a run from a content host
+    // alone has none.
+    engine::Object* services = screens::AddPlayerServices(world, moduleName.empty());
     // Whether a module named on the command line was built, and else why its start failed last.
     bool moduleStarted = false;
     std::string startFailure;
     if (!moduleName.empty()) {
-        // The services a module run needs, kept across its scenes; the module is started by the
-        // start screen from the content host's catalogue.
-        engine::Object* services = world.CreateObject("Services");
-        world.MarkPersistent(services);
-        services->AddComponent<core::ConfigFile>();
-        services->AddComponent<core::AppFocusController>();
-        services->AddComponent<loading::ContentLoader>();
-        auto* modules = services->AddComponent<loading::ModuleLoader>();
+        // The module is started by the start screen from the content host's catalogue.
+        auto* modules = services->GetComponent<loading::ModuleLoader>();
         modules->OnModuleStarted.Subscribe([&](loading::ModuleLoader&, const loading::ModuleLoadArgs&) {
             moduleStarted = true;
             startFailure.clear();
@@ -424,9 +430,14 @@ int RunPlay(const std::vector<std::string>& args) {
         if (sceneName.empty())
             sceneName = screens::MODULE_SCENE;
     }
+    std::unique_ptr<ObjectLister> lister;
+    if (listObjects)
+        lister = std::make_unique<ObjectLister>(world);
     std::unique_ptr<ScriptedLearner> learner;
-    if (!scriptFile.empty())
+    if (!scriptFile.empty()) {
         learner = std::make_unique<ScriptedLearner>(world, std::move(script));
+        learner->SetSourceName(scriptFile);
+    }
     if (learner && !headless) {
         learner->SetScreenshotTaker([renderer](const std::string& file) {
             engine::Log::Info("Screenshot requested: " + file);

@@ -1,8 +1,10 @@
 #include "app/ScriptedLearner.h"
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 
+#include "app/ScreenObjects.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
@@ -39,56 +42,136 @@ bool ParseFloat(const std::string& text, float& out) {
     }
 }
 
-engine::Vec2 Middle(const engine::Object& o) {
-    auto corners = ui::Canvas::ScreenCorners(o);
-    return {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
+std::string FileNameOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Depth first over every loaded scene, active objects only; stops at the first `match`.
-engine::Object* FindActive(engine::World& world, const std::function<bool(engine::Object&)>& match) {
-    std::function<engine::Object*(engine::Object*)> walk = [&](engine::Object* o) -> engine::Object* {
-        if (!o->IsActiveInHierarchy())
-            return nullptr;
-        if (match(*o))
-            return o;
-        for (size_t i = 0; i < o->ChildCount(); ++i)
-            if (engine::Object* found = walk(o->GetChild(i)))
-                return found;
-        return nullptr;
-    };
-    for (engine::Scene* scene : world.LoadedScenes())
-        for (engine::Object* root : scene->Roots())
-            if (engine::Object* found = walk(root))
-                return found;
-    return nullptr;
-}
-
-bool Contains(const engine::Object& outer, const engine::Object* inner) {
-    for (; inner; inner = inner->Parent())
-        if (inner == &outer)
+// Whether the object draws one of the bundle images `files` ("a.png|b.png"), compared by file
+// name with folders ignored.
+bool ShowsImage(const engine::Object& o, const std::string& files) {
+    auto* image = o.GetComponent<ui::Image>();
+    if (!image || !image->IsEnabled())
+        return false;
+    std::string shown = image->Sprite()    ? FileNameOf(image->Sprite()->name)
+                        : image->Texture() ? FileNameOf(image->Texture()->Name())
+                                           : std::string();
+    if (shown.empty())
+        return false;
+    std::istringstream in(files);
+    for (std::string file; std::getline(in, file, '|');)
+        if (file == shown)
             return true;
     return false;
 }
 
-// Whether a press at `p` reaches `o` as the learner's would: the topmost raycast target there is
-// `o`, inside it or what it lies in (not something drawn over it, such as an overlay), and the
-// button it belongs to, if any, takes presses now.
-bool Pressable(const engine::Object& o, engine::Vec2 p) {
-    ui::UISystem* system = ui::UISystem::Find();
-    if (!system)
-        return true;
-    ui::Graphic* hit = ui::EventSystem::Raycast(*system, p);
-    if (!hit)
-        return false;
-    engine::Object* h = hit->GetObject();
-    if (!Contains(o, h) && !Contains(*h, &o))
-        return false;
-    for (engine::Object* a = h; a; a = a->Parent())
-        if (auto* selectable = a->GetComponent<ui::Selectable>())
-            return selectable->IsInteractable();
+std::vector<std::string> Words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    return words;
+}
+
+// Numbers from words[first] on into `out`, which must take all of them.
+bool Numbers(const std::vector<std::string>& words, size_t first, std::vector<float>& out) {
+    for (size_t i = first; i < words.size(); ++i) {
+        float value = 0;
+        if (!ParseFloat(words[i], value))
+            return false;
+        out.push_back(value);
+    }
     return true;
 }
 
+constexpr float DEFAULT_MOVE_SECONDS = 0.3f;
+constexpr float DEFAULT_DRAG_SECONDS = 0.4f;
+// Pointer events of a gesture come at most this often, and a press is let go no sooner.
+constexpr double GESTURE_STEP = 1.0 / 30.0;
+
+std::string GestureUsage(const std::string& word) {
+    if (word == "press")
+        return "press takes the name of an object";
+    if (word == "press-xml")
+        return "press-xml takes two numbers, X and Y";
+    if (word == "move-xml")
+        return "move-xml takes X and Y, and optionally the seconds the move takes";
+    if (word == "release")
+        return "release takes nothing";
+    if (word == "hold")
+        return "hold takes the name of an object and a number of seconds";
+    if (word == "hold-xml")
+        return "hold-xml takes X, Y and a number of seconds";
+    if (word == "drag")
+        return "drag takes the name of an object, X and Y, and optionally the seconds the drag takes";
+    return "drag-xml takes X, Y, X2 and Y2, and optionally the seconds the drag takes";
+}
+
+bool ParseGesture(const std::string& word, const std::string& rest, ScriptedLearner::Step& step) {
+    using Kind = ScriptedLearner::Step::Kind;
+    std::vector<std::string> words = Words(rest);
+    const bool named = word == "press" || word == "hold" || word == "drag";
+    if (named) {
+        if (words.empty())
+            return false;
+        step.text = words.front();
+    }
+    std::vector<float> n;
+    if (!Numbers(words, named ? 1 : 0, n))
+        return false;
+    auto seconds = [&](size_t at, float fallback) { return n.size() > at ? n[at] : fallback; };
+    if (word == "release") {
+        step.kind = Kind::Release;
+        return words.empty();
+    }
+    if (word == "press") {
+        step.kind = Kind::Press;
+        return n.empty();
+    }
+    if (word == "press-xml") {
+        step.kind = Kind::PressXML;
+        if (n.size() != 2)
+            return false;
+        step.point = {n[0], n[1]};
+        return true;
+    }
+    if (word == "move-xml") {
+        step.kind = Kind::MoveXML;
+        if (n.size() != 2 && n.size() != 3)
+            return false;
+        step.to = {n[0], n[1]};
+        step.seconds = seconds(2, DEFAULT_MOVE_SECONDS);
+        return step.seconds >= 0;
+    }
+    if (word == "hold") {
+        step.kind = Kind::Hold;
+        step.seconds = seconds(0, -1);
+        return n.size() == 1 && step.seconds >= 0;
+    }
+    if (word == "hold-xml") {
+        step.kind = Kind::HoldXML;
+        if (n.size() != 3 || n[2] < 0)
+            return false;
+        step.point = {n[0], n[1]};
+        step.seconds = n[2];
+        return true;
+    }
+    if (word == "drag") {
+        step.kind = Kind::Drag;
+        if (n.size() != 2 && n.size() != 3)
+            return false;
+        step.to = {n[0], n[1]};
+        step.seconds = seconds(2, DEFAULT_DRAG_SECONDS);
+        return step.seconds >= 0;
+    }
+    step.kind = Kind::DragXML;
+    if (n.size() != 4 && n.size() != 5)
+        return false;
+    step.point = {n[0], n[1]};
+    step.to = {n[2], n[3]};
+    step.seconds = seconds(4, DEFAULT_DRAG_SECONDS);
+    return step.seconds >= 0;
+}
 // A drawn area smaller than this is noise in the picture, not a part one could click.
 constexpr int MIN_REGION_PIXELS = 20;
 
@@ -117,7 +200,7 @@ bool ScriptedLearner::Parse(const std::string& text, std::vector<Step>& steps, s
         Step step;
         step.line = lineNo;
         auto bad = [&](const std::string& why) {
-            error = "line " + std::to_string(lineNo) + ": " + why;
+            error = std::to_string(lineNo) + ": " + why;
             return false;
         };
         if (word == "wait") {
@@ -155,10 +238,41 @@ bool ScriptedLearner::Parse(const std::string& text, std::vector<Step>& steps, s
             xy >> x >> y;
             if (!ParseFloat(x, step.point.x) || !ParseFloat(y, step.point.y) || (xy >> extra))
                 return bad("click-xml takes two numbers, X and Y");
+        } else if (word == "press-xml" || word == "move-xml" || word == "hold-xml" || word == "drag-xml" ||
+                   word == "press" || word == "hold" || word == "drag" || word == "release") {
+            if (!ParseGesture(word, rest, step))
+                return bad(GestureUsage(word));
+        } else if (word == "click-image" || word == "wait-for-image" || word == "drag-image") {
+            std::vector<std::string> words = Words(rest);
+            if (word != "drag-image") {
+                if (words.size() != 1)
+                    return bad(word + " takes the file name of a picture");
+                step.kind = word == "click-image" ? Step::Kind::ClickImage : Step::Kind::WaitForImage;
+            } else {
+                std::vector<float> n;
+                if (words.size() < 2 || words.size() > 3 || !Numbers(words, 2, n) || (!n.empty() && n[0] < 0))
+                    return bad(
+                        "drag-image takes the file name of a picture, the name of an object, and optionally "
+                        "the seconds the drag takes");
+                step.kind = Step::Kind::DragImage;
+                step.target = words[1];
+                step.seconds = n.empty() ? DEFAULT_DRAG_SECONDS : n[0];
+            }
+            step.text = words[0];
         } else if (word == "screenshot") {
             if (rest.empty())
                 return bad("screenshot needs a file name");
             step.kind = Step::Kind::Screenshot;
+            step.text = rest;
+        } else if (word == "type") {
+            if (rest.empty())
+                return bad("type needs a text");
+            step.kind = Step::Kind::Type;
+            step.text = rest;
+        } else if (word == "key") {
+            if (rest != "enter" && rest != "tab" && rest != "backspace")
+                return bad("key takes enter, tab or backspace");
+            step.kind = Step::Kind::Key;
             step.text = rest;
         } else if (word == "click-pointer" && rest.empty()) {
             step.kind = Step::Kind::ClickPointer;
@@ -185,23 +299,55 @@ ScriptedLearner::~ScriptedLearner() {
 
 void ScriptedLearner::Fail(const std::string& why) {
     _failed = true;
-    _error = "script line " + std::to_string(_steps[_index].line) + ": " + why;
+    _error = _sourceName + ":" + std::to_string(_steps[_index].line) + ": " + why;
     engine::Log::Error("Scripted learner: " + _error);
     _index = _steps.size();
     _world.RequestQuit();
 }
 
+std::optional<engine::Vec2> ScriptedLearner::ScreenOfXML(engine::Vec2 xml) const {
+    engine::Object* content =
+        ScreenObjects::FindActive(_world, [](engine::Object& o) { return o.Name() == "Content"; });
+    ui::Canvas* canvas = content ? ui::Canvas::Of(content) : nullptr;
+    if (!canvas)
+        return std::nullopt;
+    return canvas->CanvasToScreen(widgets::CoordsUtils::XMLToUICoords(xml));
+}
+
 std::optional<engine::Vec2> ScriptedLearner::FindTarget(const Step& step) const {
     using Kind = Step::Kind;
-    if (step.kind == Kind::ClickXML) {
-        engine::Object* content = FindActive(_world, [](engine::Object& o) { return o.Name() == "Content"; });
-        ui::Canvas* canvas = content ? ui::Canvas::Of(content) : nullptr;
-        if (!canvas)
-            return std::nullopt;
-        return canvas->CanvasToScreen(widgets::CoordsUtils::XMLToUICoords(step.point));
+    switch (step.kind) {
+        case Kind::ClickXML:
+        case Kind::PressXML:
+        case Kind::HoldXML:
+        case Kind::DragXML:
+            return ScreenOfXML(step.point);
+        case Kind::MoveXML:
+            return ScreenOfXML(step.to);
+        case Kind::ClickImage:
+        case Kind::WaitForImage:
+        case Kind::DragImage: {
+            engine::Object* picture = ScreenObjects::FindActive(
+                _world, [&](engine::Object& o) { return ShowsImage(o, step.text); });
+            if (!picture)
+                return std::nullopt;
+            if (step.kind == Kind::WaitForImage)
+                return ScreenObjects::Middle(*picture);
+            if (step.kind == Kind::DragImage && !ScreenObjects::FindActive(_world, [&](engine::Object& o) {
+                    return o.Name() == step.target;
+                }))
+                return std::nullopt;
+            engine::Vec2 middle = ScreenObjects::Middle(*picture);
+            if (!ScreenObjects::Pressable(*picture, middle))
+                return std::nullopt;
+            return middle;
+        }
+        default:
+            break;
     }
     engine::Object* found = nullptr;
-    if (step.kind == Kind::WaitFor || step.kind == Kind::Click) {
+    if (step.kind == Kind::WaitFor || step.kind == Kind::Click || step.kind == Kind::Press ||
+        step.kind == Kind::Hold || step.kind == Kind::Drag) {
         // "NAME#N": the N-th (from 0) of several objects of one name, in tree order.
         std::string name = step.text;
         int skip = 0;
@@ -211,17 +357,20 @@ std::optional<engine::Vec2> ScriptedLearner::FindTarget(const Step& step) const 
             skip = std::stoi(name.substr(hash + 1));
             name.resize(hash);
         }
-        found = FindActive(_world, [&](engine::Object& o) { return o.Name() == name && skip-- == 0; });
+        found = ScreenObjects::FindActive(_world,
+                                          [&](engine::Object& o) { return o.Name() == name && skip-- == 0; });
     } else {
-        found = FindActive(_world, [&](engine::Object& o) {
+        found = ScreenObjects::FindActive(_world, [&](engine::Object& o) {
             auto* label = o.GetComponent<ui::Text>();
             return label && label->IsEnabled() && label->GetText().find(step.text) != std::string::npos;
         });
     }
     if (!found)
         return std::nullopt;
-    engine::Vec2 middle = Middle(*found);
-    if ((step.kind == Kind::Click || step.kind == Kind::ClickText) && !Pressable(*found, middle))
+    engine::Vec2 middle = ScreenObjects::Middle(*found);
+    const bool presses = step.kind == Kind::Click || step.kind == Kind::ClickText ||
+                         step.kind == Kind::Press || step.kind == Kind::Hold || step.kind == Kind::Drag;
+    if (presses && !ScreenObjects::Pressable(*found, middle))
         return std::nullopt;
     return middle;
 }
@@ -257,6 +406,11 @@ void ScriptedLearner::Poll() {
         _stepStart = -1;
         return;
     }
+    if (_gestureNext < _gesture.size()) {
+        if (PlayGesture())
+            FinishGesture();
+        return;
+    }
     // Several waits may finish in one frame; a click takes the frame it is pressed in.
     while (!Finished() && Advance()) {
     }
@@ -284,6 +438,19 @@ bool ScriptedLearner::Advance() {
             _world.InputData().EscapePressed();
             next();
             return false;
+        case Kind::Type:
+        case Kind::Key: {
+            // Into the same queue the window's text input fills, seen by the focused field next frame.
+            render::Keyboard& keys = ui::UISystem::Get().Renderer().Keys();
+            if (step.kind == Kind::Type)
+                keys.Type(step.text);
+            else
+                keys.Press(step.text == "enter" ? render::EditKey::Submit
+                           : step.text == "tab" ? render::EditKey::Tab
+                                                : render::EditKey::Backspace);
+            next();
+            return false;
+        }
         case Kind::Screenshot:
             if (_takeScreenshot)
                 _takeScreenshot(step.text);
@@ -294,6 +461,15 @@ bool ScriptedLearner::Advance() {
             engine::Log::Info("Scripted learner: quit");
             _world.RequestQuit();
             return next();
+        case Kind::Release:
+            if (!_pressed) {
+                Fail("release with the pointer not pressed");
+                return false;
+            }
+            _world.InputData().PrimaryUp(_pointerAt);
+            _pressed = false;
+            next();
+            return false;
         default:
             break;
     }
@@ -317,9 +493,10 @@ bool ScriptedLearner::Advance() {
     }
     if (!at) {
         if (now - _stepStart > _timeout) {
-            std::string what = step.kind == Kind::ClickXML ? "the content area"
-                               : byColor                   ? "a part drawn in " + step.text
-                                                           : step.text;
+            std::string what = step.kind == Kind::ClickXML || (step.text.empty() && !byColor)
+                                   ? "the content area"
+                               : byColor ? "a part drawn in " + step.text
+                                         : step.text;
             Fail("nothing matching '" + what + "' appeared in " + std::to_string(static_cast<int>(_timeout)) +
                  " s" +
                  (step.kind == Kind::Click || step.kind == Kind::ClickText ? " that could be pressed" : ""));
@@ -327,13 +504,20 @@ bool ScriptedLearner::Advance() {
         return false;
     }
     _captureWaiting = false;
-    if (step.kind == Kind::WaitFor || step.kind == Kind::WaitForText)
+    if (step.kind == Kind::WaitFor || step.kind == Kind::WaitForText || step.kind == Kind::WaitForImage)
         return next();
     if (step.kind == Kind::PointColor) {
         _world.InputData().PointerMoved(*at);
         _pointerAt = *at;
         next();
         return false;  // the move is seen in this frame
+    }
+    if (step.kind != Kind::Click && step.kind != Kind::ClickText && step.kind != Kind::ClickXML &&
+        step.kind != Kind::ClickColor && step.kind != Kind::ClickPointer && step.kind != Kind::ClickImage) {
+        BeginGesture(step, *at);
+        if (PlayGesture())
+            FinishGesture();
+        return false;
     }
     engine::Log::Info("Scripted learner: line " + std::to_string(step.line) + ", click at (" +
                       std::to_string(static_cast<int>(at->x)) + ", " +
@@ -343,6 +527,94 @@ bool ScriptedLearner::Advance() {
     _pressAt = _pointerAt = *at;
     _releasePending = true;
     return false;
+}
+
+void ScriptedLearner::AddMoves(std::vector<TimedInput>& into, engine::Vec2 from, engine::Vec2 to,
+                               double start, double seconds) {
+    int steps = std::max(1, static_cast<int>(seconds / GESTURE_STEP));
+    for (int k = 1; k <= steps; ++k) {
+        float t = static_cast<float>(k) / static_cast<float>(steps);
+        into.push_back({TimedInput::Kind::Move, start + seconds * t, from + (to - from) * t});
+    }
+}
+
+void ScriptedLearner::BeginGesture(const Step& step, engine::Vec2 from) {
+    using Kind = Step::Kind;
+    using Input = TimedInput::Kind;
+    _gesture.clear();
+    _gestureNext = 0;
+    _gestureStart = engine::Time::TimeSinceStart();
+    const double hold = std::max(static_cast<double>(step.seconds), GESTURE_STEP);
+    std::string what;
+    switch (step.kind) {
+        case Kind::Press:
+        case Kind::PressXML:
+            _gesture.push_back({Input::Press, 0, from});
+            what = "press";
+            break;
+        case Kind::MoveXML:
+            AddMoves(_gesture, _pointerAt, from, 0, step.seconds);
+            what = "move to";
+            break;
+        case Kind::Hold:
+        case Kind::HoldXML:
+            _gesture.push_back({Input::Press, 0, from});
+            _gesture.push_back({Input::Release, hold, from});
+            what = "hold for " + std::to_string(step.seconds) + " s";
+            break;
+        default: {
+            // A drag: down on the item, a steady carry to the point, up there once it has arrived.
+            std::optional<engine::Vec2> to = ScreenOfXML(step.to);
+            if (step.kind == Kind::DragImage) {
+                engine::Object* onto = ScreenObjects::FindActive(
+                    _world, [&](engine::Object& o) { return o.Name() == step.target; });
+                to = onto ? std::optional<engine::Vec2>(ScreenObjects::Middle(*onto)) : std::nullopt;
+            }
+            engine::Vec2 end = to.value_or(from);
+            _gesture.push_back({Input::Press, 0, from});
+            AddMoves(_gesture, from, end, GESTURE_STEP, step.seconds);
+            _gesture.push_back({Input::Release, GESTURE_STEP * 2 + step.seconds, end});
+            what = "drag to (" + std::to_string(static_cast<int>(end.x)) + ", " +
+                   std::to_string(static_cast<int>(end.y)) + ") from";
+            break;
+        }
+    }
+    engine::Log::Info("Scripted learner: line " + std::to_string(step.line) + ", " + what + " (" +
+                      std::to_string(static_cast<int>(from.x)) + ", " +
+                      std::to_string(static_cast<int>(from.y)) + ")");
+}
+
+void ScriptedLearner::FinishGesture() {
+    _gesture.clear();
+    _gestureNext = 0;
+    _seenFrames = 0;
+    ++_index;
+    _stepStart = -1;
+}
+
+bool ScriptedLearner::PlayGesture() {
+    engine::InputState& input = _world.InputData();
+    const double elapsed = engine::Time::TimeSinceStart() - _gestureStart;
+    while (_gestureNext < _gesture.size() && _gesture[_gestureNext].at <= elapsed) {
+        const TimedInput& event = _gesture[_gestureNext++];
+        _pointerAt = event.position;
+        switch (event.kind) {
+            case TimedInput::Kind::Press:
+                input.PointerMoved(event.position);
+                input.PrimaryDown(event.position);
+                _pressed = true;
+                break;
+            case TimedInput::Kind::Move:
+                input.PointerMoved(event.position);
+                break;
+            case TimedInput::Kind::Release:
+                input.PrimaryUp(event.position);
+                _pressed = false;
+                // Nothing else in the frame that lets go.
+                return _gestureNext >= _gesture.size();
+        }
+    }
+    return _gestureNext >= _gesture.size();
 }
 
 }  // namespace cueplay::app

@@ -39,6 +39,28 @@ namespace cueplay::app {
 //                         move the pointer there without pressing (what lights up under it)
 //   click-pointer         press and release where the pointer is
 //   click-xml X Y         ... at a point of the lesson's picture (854 x 480, origin top-left)
+//   press NAME            press the pointer down at the middle of NAME and keep it down
+//   press-xml X Y         ... at a point of the lesson's picture
+//   move-xml X Y [SECONDS]
+//                         move the pointer to a point of the picture, in steady steps over SECONDS
+//                         (default 0.3), pressed or not
+//   release               let the pointer go where it is
+//   hold NAME SECONDS     press at the middle of NAME, keep it down SECONDS, let go
+//   hold-xml X Y SECONDS  ... at a point of the picture
+//   drag NAME X Y [SECONDS]
+//                         press on NAME, move to the point X Y of the picture, let go there
+//   drag-xml X Y X2 Y2 [SECONDS]
+//                         ... from the point X Y
+//   click-image FILE      press and release at the middle of the active picture that shows the
+//                         bundle's image FILE (by file name): a picture the learner recognises,
+//                         wherever a shuffle put it; FILE|FILE2|...: the first of them on screen
+//   wait-for-image FILE   until an active picture that shows the bundle's image FILE is on screen
+//                         (a question whose pictures appear at its cue point has opened)
+//   drag-image FILE NAME [SECONDS]
+//                         press on the picture that shows FILE, carry it to the middle of the
+//                         active object NAME, let go there
+//   type TEXT             type TEXT into the field that has the keyboard (click it first)
+//   key KEY               press an editing key: enter, tab or backspace
 //   escape                press the back key
 //   screenshot FILE       write the next drawn frame to FILE (PNG; needs a renderer that draws)
 //   quit                  end the run
@@ -56,14 +78,31 @@ class ScriptedLearner {
             PointColor,
             ClickPointer,
             ClickXML,
+            Type,
+            Key,
             Escape,
             Screenshot,
-            Quit
+            Quit,
+            Press,
+            PressXML,
+            MoveXML,
+            Release,
+            Hold,
+            HoldXML,
+            Drag,
+            DragXML,
+            ClickImage,
+            WaitForImage,
+            DragImage
         };
         Kind kind = Kind::Wait;
         std::string text;
         float seconds = 0;
         engine::Vec2 point{0, 0};
+        // Where a drag ends, or a move goes (XML coordinates).
+        engine::Vec2 to{0, 0};
+        // The object a picture is dragged onto.
+        std::string target;
         uint32_t color = 0;
         int tolerance = DEFAULT_COLOR_TOLERANCE;
         int line = 0;
@@ -72,7 +111,7 @@ class ScriptedLearner {
     // Whether a script has steps that look at drawn pixels (colour clicks, screenshots).
     static bool NeedsPixels(const std::vector<Step>& steps);
 
-    // The steps of `text`, or an error naming the line that is wrong.
+    // The steps of `text`, or an error that starts with the number of the line that is wrong and ": ".
     static bool Parse(const std::string& text, std::vector<Step>& steps, std::string& error);
 
     ScriptedLearner(engine::World& world, std::vector<Step> steps, float timeout = 60.0f);
@@ -88,16 +127,35 @@ class ScriptedLearner {
     // fails them.
     void SetRenderer(render::Renderer* renderer) { _renderer = renderer; }
 
+    // The script's file, which failures name with the line of the step ("learner.txt:12: ...").
+    void SetSourceName(std::string name) { _sourceName = std::move(name); }
+
     bool Finished() const { return _index >= _steps.size(); }
     bool Failed() const { return _failed; }
     const std::string& Error() const { return _error; }
 
   private:
+    // One pointer event of a gesture, due `at` seconds after the gesture began.
+    struct TimedInput {
+        enum class Kind { Press, Move, Release } kind;
+        double at;
+        engine::Vec2 position;
+    };
+
     void Poll();
     bool Advance();
     void Fail(const std::string& why);
     std::optional<engine::Vec2> FindTarget(const Step& step) const;
     std::optional<engine::Vec2> FindDrawnColor(const Step& step);
+    // The screen point of a point of the lesson's picture, once the activity screen is up.
+    std::optional<engine::Vec2> ScreenOfXML(engine::Vec2 xml) const;
+    // Starts the pointer events of a press, move, release, hold or drag step from `from`.
+    void BeginGesture(const Step& step, engine::Vec2 from);
+    // Feeds the gesture's events that are due; true once the last has gone.
+    bool PlayGesture();
+    void FinishGesture();
+    static void AddMoves(std::vector<TimedInput>& into, engine::Vec2 from, engine::Vec2 to, double start,
+                         double seconds);
 
     engine::World& _world;
     std::vector<Step> _steps;
@@ -112,8 +170,15 @@ class ScriptedLearner {
     engine::Vec2 _pointerAt{0, 0};
     bool _failed = false;
     std::string _error;
+    std::string _sourceName = "script";
     int _stageId = 0;
     std::function<void(const std::string&)> _takeScreenshot;
+    // The gesture in flight: its events in time order, the next to feed, and when it began.
+    std::vector<TimedInput> _gesture;
+    size_t _gestureNext = 0;
+    double _gestureStart = 0;
+    // Whether a press step left the pointer down.
+    bool _pressed = false;
     render::Renderer* _renderer = nullptr;
     // The capture a colour click waits for (the renderer's count when it was asked for).
     uint64_t _captureAsked = 0;

@@ -37,6 +37,9 @@ void PrintServeHelp() {
         "  --db FILE       the database (default $XDG_DATA_HOME/cueplay/devserver.sqlite)\n"
         "  --fresh         start from an empty database (deletes what learners wrote); needs --seed\n"
         "  --journal FILE  append every request as a JSON line (passwords and tokens redacted)\n"
+        "  --package ZIP   host a SCORM 1.2 package (from 'cueplay scorm') for the SCORM activity\n"
+        "                  named like it, at /scorm/<activity id>/, in a page that offers the SCORM\n"
+        "                  API and stores what it reports as the activity's tracks (repeatable)\n"
         "  --redirect-to URL\n"
         "                  serve nothing, but redirect every request to URL with its path and query,\n"
         "                  as a site's http:// address or its name without www. does (no database)\n"
@@ -148,6 +151,7 @@ int RunServe(const std::vector<std::string>& args) {
     devserver::DevServerOptions options;
     options.Port = DEFAULT_PORT;
     std::string seedPath;
+    std::vector<std::string> packages;
     bool fresh = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -165,10 +169,12 @@ int RunServe(const std::vector<std::string>& args) {
         } else if (a == "--fresh") {
             fresh = true;
         } else if (a == "--seed" || a == "--content" || a == "--port" || a == "--bind" || a == "--db" ||
-                   a == "--journal" || a == "--redirect-to" || a == "--redirect-status") {
+                   a == "--journal" || a == "--redirect-to" || a == "--redirect-status" || a == "--package") {
             if (!(v = value(a.c_str())))
                 return EXIT_USAGE;
-            if (a == "--redirect-to") {
+            if (a == "--package") {
+                packages.push_back(*v);
+            } else if (a == "--redirect-to") {
                 if (v->rfind("http://", 0) != 0 && v->rfind("https://", 0) != 0) {
                     std::fprintf(stderr,
                                  "cueplay serve: --redirect-to takes an http:// or https:// address\n");
@@ -261,6 +267,12 @@ int RunServe(const std::vector<std::string>& args) {
                      options.DatabasePath.c_str(), shown.c_str());
         return EXIT_FAILURE_;
     }
+    for (const std::string& package : packages) {
+        if (!server.AddPackage(package, error)) {
+            std::fprintf(stderr, "cueplay serve: --package %s: %s\n", package.c_str(), error.c_str());
+            return EXIT_FAILURE_;
+        }
+    }
     if (!server.Start(error)) {
         std::fprintf(stderr, "cueplay serve: %s\n", error.c_str());
         return EXIT_FAILURE_;
@@ -281,6 +293,8 @@ int RunServe(const std::vector<std::string>& args) {
     if (!IsLoopback(options.BindAddress))
         std::printf("  warning: listening on %s, so other machines can reach this server\n",
                     options.BindAddress.c_str());
+    if (!packages.empty())
+        std::printf("  SCORM     %sscorm/ (log in as a learner of the seed)\n", url.c_str());
     std::printf("Stop with Ctrl+C.\n");
     std::fflush(stdout);
 

@@ -1,29 +1,24 @@
-# The example module of examples/return-filter: its lesson documents are copied next to images and
-# colour maps that ffmpeg draws, the folder is packed with `cueplay pack`, and a content-host folder is
-# laid out the way the player reads one:
+# The example modules of examples/<module>/: each module's lesson documents are copied next to
+# images and colour maps that ffmpeg draws, its folder is packed with `cueplay pack`, and one
+# content-host folder holding every module is laid out the way the player reads one:
 #
 #   build/examples/content-host/assetbundles/bundles_data.xml
 #   build/examples/content-host/assetbundles/<platform folder><bundle>
 #   build/examples/content-host/videos/<bundle>/<video>_new.mp4
 #
-# The pictures, maps and videos are all drawn from one description of the scene's parts
-# (examples/return-filter/media.cmake), so a region of a colour map always lies where the video draws
-# that part. Nothing generated is committed.
+# A module's pictures, maps and videos are all drawn from one description of its scene's parts
+# (examples/<module>/media.cmake), so a region of a colour map always lies where the video draws
+# that part. Nothing generated is committed. The catalogue lists the modules of
+# examples/modules.txt, in its order.
 
-set(EXAMPLE_SOURCE "${PROJECT_SOURCE_DIR}/examples/return-filter")
-set(EXAMPLE_BUNDLE_NAME "returnfilter")
-set(EXAMPLE_DIR "${PROJECT_BINARY_DIR}/examples/${EXAMPLE_BUNDLE_NAME}")
-set(EXAMPLE_BUNDLE_SOURCE "${EXAMPLE_DIR}/bundle")
-# Filter scripts and caption texts are written when CMake runs; they live with CMake's own files so
-# that deleting build/examples only makes the build draw everything again.
-set(EXAMPLE_SCRIPT_DIR "${PROJECT_BINARY_DIR}/CMakeFiles/cueplay_example_module.scripts")
-set(EXAMPLE_TEXT_DIR "${EXAMPLE_SCRIPT_DIR}/text")
 set(EXAMPLE_CONTENT_HOST "${PROJECT_BINARY_DIR}/examples/content-host")
-set(EXAMPLE_VIDEO_DIR "${EXAMPLE_CONTENT_HOST}/videos/${EXAMPLE_BUNDLE_NAME}")
 set(EXAMPLE_BUNDLE_VERSION 1 CACHE STRING "BundleVersion written into the example content host's catalogue")
-# Desktop players on Windows and macOS read "assetbundles/windows/"; a player on any other desktop
-# (this Linux build among them) reads the bundle straight from "assetbundles/". Both are laid out.
-set(EXAMPLE_PLATFORM_FOLDERS "windows/" "")
+# Desktop players on Windows and macOS read "assetbundles/windows/", the browser build
+# "assetbundles/webgl/"; a player on any other desktop (this Linux build among them) reads the
+# bundle straight from "assetbundles/". All are laid out.
+set(EXAMPLE_PLATFORM_FOLDERS "windows/" "webgl/" "")
+list(GET EXAMPLE_PLATFORM_FOLDERS 0 EXAMPLE_PLATFORM_FOLDER)
+set(EXAMPLE_CATALOGUE "${EXAMPLE_CONTENT_HOST}/assetbundles/bundles_data.xml")
 
 get_filename_component(example_font_dir "${CUEPLAY_MEDIA_FONT}" DIRECTORY)
 set(EXAMPLE_FONT "${CUEPLAY_MEDIA_FONT}")
@@ -33,8 +28,9 @@ if(NOT EXISTS "${EXAMPLE_FONT_BOLD}")
     set(EXAMPLE_FONT_BOLD "${EXAMPLE_FONT}")
 endif()
 
-set_property(GLOBAL PROPERTY EXAMPLE_OUTPUTS "")
 set_property(GLOBAL PROPERTY EXAMPLE_TEXT_COUNT 0)
+set_property(GLOBAL PROPERTY EXAMPLE_HOST_BUNDLES "")
+set_property(GLOBAL PROPERTY EXAMPLE_ALL_OUTPUTS "")
 
 # A text drawn by ffmpeg goes through a file, so captions need no filter-graph escaping.
 function(_example_text_file out text)
@@ -124,7 +120,24 @@ function(_example_ffmpeg output script_text)
         DEPENDS "${script}" "${PROJECT_SOURCE_DIR}/cmake/ExampleModule.cmake" "${EXAMPLE_SOURCE}/media.cmake"
         COMMENT "${ARG_COMMENT}"
         VERBATIM)
-    set_property(GLOBAL APPEND PROPERTY EXAMPLE_OUTPUTS "${output}")
+    set_property(GLOBAL APPEND PROPERTY EXAMPLE_OUTPUTS_${EXAMPLE_BUNDLE_NAME} "${output}")
+endfunction()
+
+# One picture of the bundle, NAME, drawn by the filter chain CHAIN over SOURCE, written as PIX.
+function(_example_still name chain source pix)
+    _example_ffmpeg("${EXAMPLE_BUNDLE_SOURCE}/${name}" "[0:v]${chain}[v]\n" SOURCE "${source}"
+        ENCODE -frames:v 1 -pix_fmt ${pix} COMMENT "Drawing example picture ${name}")
+endfunction()
+
+# Appends to the filter list F (in the caller) one centred bold line of text per entry of LINES, the
+# first at Y, each STEP below the one before.
+function(_example_lines lines y step)
+    foreach(line ${lines})
+        _example_drawtext(d "${line}" "${EXAMPLE_FONT_BOLD}" "fontsize=${EXAMPLE_LINE_SIZE}:fontcolor=white:x=(w-tw)/2:y=${y}")
+        list(APPEND f "${d}")
+        math(EXPR y "${y} + ${step}")
+    endforeach()
+    set(f "${f}" PARENT_SCOPE)
 endfunction()
 
 # A description entry that does not parse stops the configuration (a ';' in a text splits it).
@@ -150,6 +163,16 @@ function(example_clip)
     set(caption_size 20)
     if(H LESS 400)
         set(caption_size 14)
+    endif()
+    # Texts are centred on the width the learner sees: the whole video, or the content area's share
+    # of it when the module's steps show it cropped (EXAMPLE_TEXT_WIDTH, in pixels of the video).
+    set(tw_centre "(w-tw)/2")
+    set(heading_x "w-tw-10")
+    set(heading_y 10)
+    if(DEFINED EXAMPLE_TEXT_WIDTH)
+        set(tw_centre "(${EXAMPLE_TEXT_WIDTH}-tw)/2")
+        set(heading_x "${EXAMPLE_TEXT_WIDTH}-tw-10")
+        set(heading_y 50)
     endif()
     set(f "")
     foreach(part ${ARG_PARTS})
@@ -181,7 +204,7 @@ function(example_clip)
     endforeach()
     if(ARG_HEADING)
         _example_drawtext(d "${ARG_HEADING}" "${EXAMPLE_FONT_BOLD}"
-            "fontsize=16:fontcolor=white:box=1:boxcolor=black@0.5:boxborderw=4:x=w-tw-10:y=10")
+            "fontsize=16:fontcolor=white:box=1:boxcolor=black@0.5:boxborderw=4:x=${heading_x}:y=${heading_y}")
         list(APPEND f "${d}")
     endif()
 
@@ -195,7 +218,7 @@ function(example_clip)
         _example_check_match("${m}" "${ARG_NAME}" "CAPTIONS '${caption}'")
         math(EXPR cy "${bar_y} + 8")
         _example_drawtext(d "${CMAKE_MATCH_3}" "${EXAMPLE_FONT}"
-            "fontsize=${caption_size}:fontcolor=white:x=(w-tw)/2:y=${cy}:enable='between(t,${CMAKE_MATCH_1},${CMAKE_MATCH_2})'")
+            "fontsize=${caption_size}:fontcolor=white:x=${tw_centre}:y=${cy}:enable='between(t,${CMAKE_MATCH_1},${CMAKE_MATCH_2})'")
         list(APPEND f "${d}")
     endforeach()
 
@@ -221,7 +244,7 @@ function(example_clip)
         endif()
         list(APPEND f "drawbox=x='${T}/${ARG_SECONDS}*${W}-3':y=${line_y}-6:w=6:h=18:color=${color}:t=fill")
         _example_drawtext(d "${text}" "${EXAMPLE_FONT_BOLD}"
-            "fontsize=${caption_size}:fontcolor=white:box=1:boxcolor=${color}@0.92:boxborderw=8:x=(w-tw)/2:y=8:enable='between(t,${window})'")
+            "fontsize=${caption_size}:fontcolor=white:box=1:boxcolor=${color}@0.92:boxborderw=8:x=${tw_centre}:y=8:enable='between(t,${window})'")
         list(APPEND f "${d}")
         string(APPEND beeps "+between(t,${T},${T}+0.12)")
     endforeach()
@@ -229,11 +252,11 @@ function(example_clip)
 
     if(ARG_TITLE)
         list(APPEND f "drawbox=x=0:y=0:w=${W}:h=${H}:color=0x1C2330:t=fill:enable='lt(t,0.9)'")
-        _example_drawtext(d "Hydraulic Return Filter Change" "${EXAMPLE_FONT}"
-            "fontsize=20:fontcolor=0x9FB3C8:x=(w-tw)/2:y=h/2-60:enable='lt(t,0.9)'")
+        _example_drawtext(d "${EXAMPLE_TITLE}" "${EXAMPLE_FONT}"
+            "fontsize=20:fontcolor=0x9FB3C8:x=${tw_centre}:y=h/2-60:enable='lt(t,0.9)'")
         list(APPEND f "${d}")
         _example_drawtext(d "${ARG_TITLE}" "${EXAMPLE_FONT_BOLD}"
-            "fontsize=34:fontcolor=white:x=(w-tw)/2:y=h/2-20:enable='lt(t,0.9)'")
+            "fontsize=34:fontcolor=white:x=${tw_centre}:y=h/2-20:enable='lt(t,0.9)'")
         list(APPEND f "${d}")
     endif()
     math(EXPR stamp_size "${H} / 30")
@@ -254,10 +277,12 @@ function(example_clip)
         COMMENT "Generating example video ${ARG_NAME}_new.mp4")
 endfunction()
 
-# example_image(NAME file KIND map|callouts|highlight|hover PARTS p...): an 854 × 480 picture of
-# the lesson's band. A map paints each part flat in its MAP colour on black; callouts outline the
-# parts on a transparent picture; a highlight fills the answer part in translucent green; a hover
-# picture lights the part up in translucent white with a white rim (the part under the pointer).
+# example_image(NAME file KIND map|callouts|highlight|hover|select|stays|places PARTS p...): an
+# 854 × 480 picture of the lesson's band. A map paints each part flat in its MAP colour on black;
+# the others draw on a transparent picture: callouts outline the parts, a highlight fills the
+# answer part in translucent green, a hover picture lights the part up in translucent white with a
+# white rim (the part under the pointer), select fills it in blue (a chosen region), stays in red
+# with a note (a part that is not the answer), and places outlines where parts go, with their labels.
 function(example_image)
     cmake_parse_arguments(ARG "" "NAME;KIND" "PARTS" ${ARGN})
     set(f "")
@@ -276,8 +301,21 @@ function(example_image)
             list(APPEND f "drawbox=${box}:color=${part_map}:t=fill")
         elseif(ARG_KIND STREQUAL "callouts")
             list(APPEND f "drawbox=${box}:color=0xF4D03F:t=3:replace=1")
+        elseif(ARG_KIND STREQUAL "select")
+            list(APPEND f "drawbox=${box}:color=0x3080F0@0.45:t=fill:replace=1" "drawbox=${box}:color=0x3080F0:t=4:replace=1")
+        elseif(ARG_KIND STREQUAL "stays")
+            list(APPEND f "drawbox=${box}:color=0xE04040@0.3:t=fill:replace=1" "drawbox=${box}:color=0xE04040:t=4:replace=1")
+            _example_drawtext(d "stays on" "${EXAMPLE_FONT_BOLD}"
+                "fontsize=14:fontcolor=white:box=1:boxcolor=0xB03030:boxborderw=3:x=${part_x}+4:y=${part_y}+4")
+            list(APPEND f "${d}")
         elseif(ARG_KIND STREQUAL "hover")
             list(APPEND f "drawbox=${box}:color=0xFFFFFF@0.3:t=fill:replace=1" "drawbox=${box}:color=0xFFFFFF:t=4:replace=1")
+        elseif(ARG_KIND STREQUAL "places")
+            list(APPEND f "drawbox=${box}:color=white@0.18:t=fill:replace=1" "drawbox=${box}:color=white@0.9:t=2:replace=1")
+            _example_part_label(label ${part} white)
+            if(label)
+                list(APPEND f "${label}")
+            endif()
         else()
             # replace: a box drawn on a transparent picture must set alpha, not blend into it
             list(APPEND f "drawbox=${box}:color=0x30E070@0.4:t=fill:replace=1" "drawbox=${box}:color=0x30E070:t=5:replace=1")
@@ -287,8 +325,78 @@ function(example_image)
         set(f "null")
     endif()
     list(JOIN f ",\n" chain)
-    _example_ffmpeg("${EXAMPLE_BUNDLE_SOURCE}/${ARG_NAME}" "[0:v]${chain}[v]\n" SOURCE "${source}"
-        ENCODE -frames:v 1 -pix_fmt ${pix} COMMENT "Drawing example picture ${ARG_NAME}")
+    _example_still("${ARG_NAME}" "${chain}" "${source}" ${pix})
+endfunction()
+
+# example_tile(NAME file SIZE WxH FILL colour LINES text...): a small opaque picture of a part to
+# drag, framed, with its name.
+function(example_tile)
+    cmake_parse_arguments(ARG "" "NAME;SIZE;FILL" "LINES" ${ARGN})
+    string(REPLACE "x" ";" dims ${ARG_SIZE})
+    list(GET dims 1 H)
+    list(LENGTH ARG_LINES n)
+    set(f "drawbox=x=0:y=0:w=iw:h=ih:color=white:t=2")
+    math(EXPR y "(${H} - ${n} * 17) / 2")
+    set(EXAMPLE_LINE_SIZE 14)
+    _example_lines("${ARG_LINES}" ${y} 17)
+    list(JOIN f ",\n" chain)
+    _example_still("${ARG_NAME}" "${chain}" "color=c=${ARG_FILL}:s=${ARG_SIZE},format=rgb24" rgb24)
+endfunction()
+
+# example_meter(NAME prefix COUNT n RECT x y w h BAND lo hi [VERTICAL] LABEL text): n pictures
+# PREFIX_0.png … of the band, transparent but for a meter at RECT: picture k shows it filled to
+# k / (n - 1), along its width (or up its height when VERTICAL), with the levels lo to hi marked as
+# the green band the answer lies in.
+function(example_meter)
+    cmake_parse_arguments(ARG "VERTICAL" "NAME;COUNT;LABEL" "RECT;BAND" ${ARGN})
+    list(GET ARG_RECT 0 x)
+    list(GET ARG_RECT 1 y)
+    list(GET ARG_RECT 2 w)
+    list(GET ARG_RECT 3 h)
+    list(GET ARG_BAND 0 lo)
+    list(GET ARG_BAND 1 hi)
+    math(EXPR last "${ARG_COUNT} - 1")
+    if(ARG_VERTICAL)
+        set(length ${h})
+    else()
+        set(length ${w})
+    endif()
+    # The band spans half a level either side of its end levels.
+    math(EXPR band_from "(${lo} * 2 - 1) * ${length} / (2 * ${last})")
+    math(EXPR band_to "(${hi} * 2 + 1) * ${length} / (2 * ${last})")
+    if(band_from LESS 0)
+        set(band_from 0)
+    endif()
+    if(band_to GREATER length)
+        set(band_to ${length})
+    endif()
+    math(EXPR band_size "${band_to} - ${band_from}")
+    if(ARG_VERTICAL)
+        math(EXPR by "${y} + ${h} - ${band_to}")
+        set(band "x=${x}:y=${by}:w=${w}:h=${band_size}")
+    else()
+        math(EXPR bx "${x} + ${band_from}")
+        set(band "x=${bx}:y=${y}:w=${band_size}:h=${h}")
+    endif()
+    math(EXPR label_y "${y} - 24")
+    _example_drawtext(label "${ARG_LABEL}" "${EXAMPLE_FONT_BOLD}"
+        "fontsize=15:fontcolor=white:box=1:boxcolor=black@0.6:boxborderw=4:x=${x}:y=${label_y}")
+    foreach(k RANGE ${last})
+        math(EXPR level "${k} * ${length} / ${last}")
+        set(f "drawbox=x=${x}:y=${y}:w=${w}:h=${h}:color=0x1C2330@0.9:t=fill:replace=1"
+              "drawbox=${band}:color=0x27AE60@0.55:t=fill:replace=1")
+        if(level GREATER 0)
+            if(ARG_VERTICAL)
+                math(EXPR fy "${y} + ${h} - ${level}")
+                list(APPEND f "drawbox=x=${x}+8:y=${fy}:w=${w}-16:h=${level}:color=0xF4D03F:t=fill:replace=1")
+            else()
+                list(APPEND f "drawbox=x=${x}:y=${y}+8:w=${level}:h=${h}-16:color=0xF4D03F:t=fill:replace=1")
+            endif()
+        endif()
+        list(APPEND f "drawbox=x=${x}:y=${y}:w=${w}:h=${h}:color=white:t=2:replace=1" "${label}")
+        list(JOIN f ",\n" chain)
+        _example_still("${ARG_NAME}_${k}.png" "${chain}" "color=c=black@0.0:s=854x480,format=yuva444p" rgba)
+    endforeach()
 endfunction()
 
 # example_picture(NAME file FILL colour LINES text...): a 180 × 140 answer picture of a part.
@@ -300,79 +408,130 @@ function(example_picture)
             list(APPEND f "drawbox=x=${x}:y=14:w=${ARG_PATTERN}:h=66:color=black@0.5:t=fill")
         endforeach()
     endif()
-    set(y 90)
+    set(EXAMPLE_LINE_SIZE 15)
+    _example_lines("${ARG_LINES}" 90 20)
+    list(JOIN f ",\n" chain)
+    _example_still("${ARG_NAME}" "${chain}" "color=c=0x34495E:s=180x140,format=rgb24" rgb24)
+endfunction()
+
+# example_note(NAME file AT x y LINES text...): an 854 × 480 picture of the band, transparent but for
+# a note of a few lines at (x, y): a tip shown over the picture.
+function(example_note)
+    cmake_parse_arguments(ARG "" "NAME" "AT;LINES" ${ARGN})
+    list(GET ARG_AT 0 x)
+    list(GET ARG_AT 1 y)
+    set(f "")
     foreach(line ${ARG_LINES})
-        _example_drawtext(d "${line}" "${EXAMPLE_FONT_BOLD}" "fontsize=15:fontcolor=white:x=(w-tw)/2:y=${y}")
+        _example_drawtext(d "${line}" "${EXAMPLE_FONT_BOLD}"
+            "fontsize=17:fontcolor=white:box=1:boxcolor=0x1F2A37@0.92:boxborderw=6:x=${x}:y=${y}")
         list(APPEND f "${d}")
-        math(EXPR y "${y} + 20")
+        math(EXPR y "${y} + 30")
     endforeach()
     list(JOIN f ",\n" chain)
     _example_ffmpeg("${EXAMPLE_BUNDLE_SOURCE}/${ARG_NAME}" "[0:v]${chain}[v]\n"
-        SOURCE "color=c=0x34495E:s=180x140,format=rgb24" ENCODE -frames:v 1 -pix_fmt rgb24
+        SOURCE "color=c=black@0.0:s=854x480,format=yuva444p" ENCODE -frames:v 1 -pix_fmt rgba
         COMMENT "Drawing example picture ${ARG_NAME}")
 endfunction()
 
-include("${EXAMPLE_SOURCE}/media.cmake")
+# example_module(BUNDLE name TITLE "display name" SOURCE dir TESTS prefix LESSON_DOCUMENTS n): the
+# module in SOURCE (its lesson/ documents and media.cmake) drawn, packed and placed on the content
+# host, with lint and content-host tests named after TESTS. The media description's functions read
+# the module's EXAMPLE_* variables set here.
+function(example_module)
+    cmake_parse_arguments(ARG "" "BUNDLE;TITLE;SOURCE;TESTS;LESSON_DOCUMENTS" "" ${ARGN})
+    set(EXAMPLE_SOURCE "${ARG_SOURCE}")
+    set(EXAMPLE_BUNDLE_NAME "${ARG_BUNDLE}")
+    set(EXAMPLE_TITLE "${ARG_TITLE}")
+    set(EXAMPLE_DIR "${PROJECT_BINARY_DIR}/examples/${EXAMPLE_BUNDLE_NAME}")
+    set(EXAMPLE_BUNDLE_SOURCE "${EXAMPLE_DIR}/bundle")
+    # Filter scripts and caption texts are written when CMake runs; they live with CMake's own files
+    # so that deleting build/examples only makes the build draw everything again.
+    set(EXAMPLE_SCRIPT_DIR "${PROJECT_BINARY_DIR}/CMakeFiles/cueplay_example_${EXAMPLE_BUNDLE_NAME}.scripts")
+    set(EXAMPLE_TEXT_DIR "${EXAMPLE_SCRIPT_DIR}/text")
+    set(EXAMPLE_VIDEO_DIR "${EXAMPLE_CONTENT_HOST}/videos/${EXAMPLE_BUNDLE_NAME}")
+    set_property(GLOBAL PROPERTY EXAMPLE_OUTPUTS_${EXAMPLE_BUNDLE_NAME} "")
 
-# The lesson and step documents go into the bundle as they are.
-file(GLOB example_xml CONFIGURE_DEPENDS "${EXAMPLE_SOURCE}/lesson/*.xml")
-foreach(src ${example_xml})
-    get_filename_component(name ${src} NAME)
-    add_custom_command(OUTPUT "${EXAMPLE_BUNDLE_SOURCE}/${name}"
-        COMMAND ${CMAKE_COMMAND} -E copy_if_different "${src}" "${EXAMPLE_BUNDLE_SOURCE}/${name}"
-        DEPENDS "${src}" VERBATIM)
-    set_property(GLOBAL APPEND PROPERTY EXAMPLE_OUTPUTS "${EXAMPLE_BUNDLE_SOURCE}/${name}")
-    list(APPEND example_bundle_files "${EXAMPLE_BUNDLE_SOURCE}/${name}")
-endforeach()
-get_property(example_outputs GLOBAL PROPERTY EXAMPLE_OUTPUTS)
-foreach(out ${example_outputs})
-    if(out MATCHES "^${EXAMPLE_BUNDLE_SOURCE}/.*\\.png$")
-        list(APPEND example_bundle_files "${out}")
+    include("${EXAMPLE_SOURCE}/media.cmake")
+
+    # The lesson and step documents go into the bundle as they are.
+    set(bundle_files "")
+    file(GLOB lesson_xml CONFIGURE_DEPENDS "${EXAMPLE_SOURCE}/lesson/*.xml")
+    foreach(src ${lesson_xml})
+        get_filename_component(name ${src} NAME)
+        add_custom_command(OUTPUT "${EXAMPLE_BUNDLE_SOURCE}/${name}"
+            COMMAND ${CMAKE_COMMAND} -E copy_if_different "${src}" "${EXAMPLE_BUNDLE_SOURCE}/${name}"
+            DEPENDS "${src}" VERBATIM)
+        set_property(GLOBAL APPEND PROPERTY EXAMPLE_OUTPUTS_${EXAMPLE_BUNDLE_NAME} "${EXAMPLE_BUNDLE_SOURCE}/${name}")
+        list(APPEND bundle_files "${EXAMPLE_BUNDLE_SOURCE}/${name}")
+    endforeach()
+    get_property(outputs GLOBAL PROPERTY EXAMPLE_OUTPUTS_${EXAMPLE_BUNDLE_NAME})
+    foreach(out ${outputs})
+        if(out MATCHES "^${EXAMPLE_BUNDLE_SOURCE}/.*\\.png$")
+            list(APPEND bundle_files "${out}")
+        endif()
+    endforeach()
+
+    # Pack once, then place the bundle under every platform folder.
+    set(packed "${EXAMPLE_DIR}/${EXAMPLE_BUNDLE_NAME}.bundle")
+    set(host_bundles "")
+    set(place_commands "")
+    foreach(folder IN LISTS EXAMPLE_PLATFORM_FOLDERS)
+        set(target "${EXAMPLE_CONTENT_HOST}/assetbundles/${folder}${EXAMPLE_BUNDLE_NAME}")
+        list(APPEND host_bundles "${target}")
+        list(APPEND place_commands COMMAND "${CMAKE_COMMAND}" -E make_directory
+            "${EXAMPLE_CONTENT_HOST}/assetbundles/${folder}" COMMAND "${CMAKE_COMMAND}" -E copy "${packed}" "${target}")
+    endforeach()
+    list(REMOVE_DUPLICATES host_bundles)
+    add_custom_command(OUTPUT "${packed}"
+        COMMAND cueplay pack "${EXAMPLE_BUNDLE_SOURCE}" -o "${packed}" --name ${EXAMPLE_BUNDLE_NAME}
+        DEPENDS cueplay ${bundle_files}
+        COMMENT "Packing the example module ${EXAMPLE_BUNDLE_NAME}"
+        VERBATIM)
+    add_custom_command(OUTPUT ${host_bundles}
+        ${place_commands}
+        DEPENDS "${packed}"
+        COMMENT "Placing ${EXAMPLE_BUNDLE_NAME} on the example content host"
+        VERBATIM)
+    set_property(GLOBAL APPEND PROPERTY EXAMPLE_HOST_BUNDLES ${host_bundles})
+    get_property(outputs GLOBAL PROPERTY EXAMPLE_OUTPUTS_${EXAMPLE_BUNDLE_NAME})
+    set_property(GLOBAL APPEND PROPERTY EXAMPLE_ALL_OUTPUTS ${outputs})
+
+    if(CUEPLAY_BUILD_TESTS)
+        set(host_bundle "${EXAMPLE_CONTENT_HOST}/assetbundles/${EXAMPLE_PLATFORM_FOLDER}${EXAMPLE_BUNDLE_NAME}")
+        set(lint_expect "0 errors, 0 warnings in ${ARG_LESSON_DOCUMENTS} documents")
+        add_test(NAME ${ARG_TESTS}_lint_folder COMMAND ${CMAKE_COMMAND} "-DCOMMAND=$<TARGET_FILE:cueplay>;lint;${EXAMPLE_BUNDLE_SOURCE}"
+            -DEXPECT_EXIT=0 "-DEXPECT_OUTPUT=${lint_expect}" -P ${PROJECT_SOURCE_DIR}/cmake/ExpectRun.cmake)
+        add_test(NAME ${ARG_TESTS}_lint_bundle COMMAND ${CMAKE_COMMAND} "-DCOMMAND=$<TARGET_FILE:cueplay>;lint;${host_bundle}"
+            -DEXPECT_EXIT=0 "-DEXPECT_OUTPUT=${lint_expect}" -P ${PROJECT_SOURCE_DIR}/cmake/ExpectRun.cmake)
+        # The lesson folder of a fresh checkout, whose pictures the build draws: lint says where they are.
+        add_test(NAME ${ARG_TESTS}_lint_source COMMAND ${CMAKE_COMMAND} "-DCOMMAND=$<TARGET_FILE:cueplay>;lint;${EXAMPLE_SOURCE}/lesson"
+            -DEXPECT_EXIT=0 "-DEXPECT_OUTPUT=lesson: note: [0-9]+ pictures the lesson names are not in this folder: the build draws them;0 errors, 0 warnings"
+            -P ${PROJECT_SOURCE_DIR}/cmake/ExpectRun.cmake)
+        # Every video on the content host, played by the player's media stack, with every cue inside it.
+        add_test(NAME ${ARG_TESTS}_lint_videos COMMAND ${CMAKE_COMMAND}
+            "-DCOMMAND=$<TARGET_FILE:cueplay>;lint;${host_bundle};--content-host;${EXAMPLE_CONTENT_HOST}"
+            -DEXPECT_EXIT=0 "-DEXPECT_OUTPUT=0 errors, 0 warnings in ${ARG_LESSON_DOCUMENTS} documents read .untyped module.; [0-9]+ videos checked"
+            -P ${PROJECT_SOURCE_DIR}/cmake/ExpectRun.cmake)
+        add_test(NAME ${ARG_TESTS}_content_host_layout COMMAND ${CMAKE_COMMAND} "-DHOST=${EXAMPLE_CONTENT_HOST}"
+            "-DLESSON=${EXAMPLE_SOURCE}/lesson" "-DBUNDLE=${EXAMPLE_BUNDLE_NAME}" "-DBUNDLE_SOURCE=${EXAMPLE_BUNDLE_SOURCE}"
+            "-DPLATFORM_FOLDERS=${EXAMPLE_PLATFORM_FOLDERS}" "-DFFPROBE=${CUEPLAY_FFPROBE}" "-DFFMPEG=${CUEPLAY_FFMPEG}"
+            "-DANSWERS=${EXAMPLE_SOURCE}/ANSWERS.txt"
+            -P ${PROJECT_SOURCE_DIR}/cmake/CheckContentHost.cmake)
     endif()
-endforeach()
+endfunction()
 
-# Pack once, then place the bundle under every platform folder and write the catalogue.
-set(example_packed "${EXAMPLE_DIR}/${EXAMPLE_BUNDLE_NAME}.bundle")
-set(example_host_bundles "")
-set(example_place_commands "")
-foreach(folder IN LISTS EXAMPLE_PLATFORM_FOLDERS)
-    set(target "${EXAMPLE_CONTENT_HOST}/assetbundles/${folder}${EXAMPLE_BUNDLE_NAME}")
-    list(APPEND example_host_bundles "${target}")
-    list(APPEND example_place_commands COMMAND "${CMAKE_COMMAND}" -E make_directory
-        "${EXAMPLE_CONTENT_HOST}/assetbundles/${folder}" COMMAND "${CMAKE_COMMAND}" -E copy "${example_packed}" "${target}")
-endforeach()
-list(REMOVE_DUPLICATES example_host_bundles)
-list(GET EXAMPLE_PLATFORM_FOLDERS 0 EXAMPLE_PLATFORM_FOLDER)
-set(EXAMPLE_HOST_BUNDLE "${EXAMPLE_CONTENT_HOST}/assetbundles/${EXAMPLE_PLATFORM_FOLDER}${EXAMPLE_BUNDLE_NAME}")
-set(EXAMPLE_CATALOGUE "${EXAMPLE_CONTENT_HOST}/assetbundles/bundles_data.xml")
-add_custom_command(OUTPUT "${example_packed}"
-    COMMAND cueplay pack "${EXAMPLE_BUNDLE_SOURCE}" -o "${example_packed}" --name ${EXAMPLE_BUNDLE_NAME}
-    DEPENDS cueplay ${example_bundle_files}
-    COMMENT "Packing the example module ${EXAMPLE_BUNDLE_NAME}"
-    VERBATIM)
-add_custom_command(OUTPUT ${example_host_bundles}
-    ${example_place_commands}
-    DEPENDS "${example_packed}"
-    COMMENT "Laying out the example content host"
-    VERBATIM)
+example_module(BUNDLE returnfilter TITLE "Hydraulic Return Filter Change" SOURCE "${PROJECT_SOURCE_DIR}/examples/return-filter"
+    TESTS example LESSON_DOCUMENTS 13)
+example_module(BUNDLE pumpseal TITLE "Pump Seal Replacement" SOURCE "${PROJECT_SOURCE_DIR}/examples/pump-seal"
+    TESTS example_pumpseal LESSON_DOCUMENTS 12)
+
+# One catalogue for every module on the host.
+get_property(example_host_bundles GLOBAL PROPERTY EXAMPLE_HOST_BUNDLES)
 add_custom_command(OUTPUT "${EXAMPLE_CATALOGUE}"
     COMMAND cueplay catalog "${EXAMPLE_CONTENT_HOST}/assetbundles/${EXAMPLE_PLATFORM_FOLDER}" -o "${EXAMPLE_CATALOGUE}"
-        --version ${EXAMPLE_BUNDLE_VERSION} --modules "${EXAMPLE_SOURCE}/modules.txt"
-    DEPENDS cueplay ${example_host_bundles} "${EXAMPLE_SOURCE}/modules.txt"
+        --version ${EXAMPLE_BUNDLE_VERSION} --modules "${PROJECT_SOURCE_DIR}/examples/modules.txt"
+    DEPENDS cueplay ${example_host_bundles} "${PROJECT_SOURCE_DIR}/examples/modules.txt"
     COMMENT "Writing the example content host's catalogue"
     VERBATIM)
-get_property(example_outputs GLOBAL PROPERTY EXAMPLE_OUTPUTS)
+get_property(example_outputs GLOBAL PROPERTY EXAMPLE_ALL_OUTPUTS)
 add_custom_target(cueplay_example_module ALL DEPENDS ${example_outputs} ${example_host_bundles} "${EXAMPLE_CATALOGUE}")
-
-if(CUEPLAY_BUILD_TESTS)
-    set(example_lint_expect "0 errors, 0 warnings in 13 documents")
-    add_test(NAME example_lint_folder COMMAND ${CMAKE_COMMAND} "-DCOMMAND=$<TARGET_FILE:cueplay>;lint;${EXAMPLE_BUNDLE_SOURCE}"
-        -DEXPECT_EXIT=0 "-DEXPECT_OUTPUT=${example_lint_expect}" -P ${PROJECT_SOURCE_DIR}/cmake/ExpectRun.cmake)
-    add_test(NAME example_lint_bundle COMMAND ${CMAKE_COMMAND} "-DCOMMAND=$<TARGET_FILE:cueplay>;lint;${EXAMPLE_HOST_BUNDLE}"
-        -DEXPECT_EXIT=0 "-DEXPECT_OUTPUT=${example_lint_expect}" -P ${PROJECT_SOURCE_DIR}/cmake/ExpectRun.cmake)
-    add_test(NAME example_content_host_layout COMMAND ${CMAKE_COMMAND} "-DHOST=${EXAMPLE_CONTENT_HOST}"
-        "-DLESSON=${EXAMPLE_SOURCE}/lesson" "-DBUNDLE=${EXAMPLE_BUNDLE_NAME}" "-DBUNDLE_SOURCE=${EXAMPLE_BUNDLE_SOURCE}"
-        "-DPLATFORM_FOLDERS=${EXAMPLE_PLATFORM_FOLDERS}" "-DFFPROBE=${CUEPLAY_FFPROBE}" "-DFFMPEG=${CUEPLAY_FFMPEG}"
-        "-DANSWERS=${EXAMPLE_SOURCE}/ANSWERS.txt"
-        -P ${PROJECT_SOURCE_DIR}/cmake/CheckContentHost.cmake)
-endif()

@@ -27,8 +27,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# fontconfig must find a sans-serif face for every text on screen.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+# fontconfig must find a sans-serif face for every text on screen; xdg-open opens the sign-up page
+# in the desktop's browser.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, xdg-utils")
 # A Secret Service keeps the learner's password between sessions; without one it is not kept.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-keyring")
 # dpkg keeps a deployer's edits of a conffile on upgrades and asks before replacing them.

@@ -44,6 +44,11 @@ class SimpleWebRequest {
     bool IsNetworkError() const { return _platformRequest.IsNetworkError(); }
     const std::string& Error() const { return _platformRequest.Error(); }
     long Status() const { return _platformRequest.Status(); }
+    // The address the answer came from (the request's own unless it was redirected). Requests carry
+    // their tokens and passwords in the body, so the address may be shown.
+    const std::string& EffectiveUrl() const {
+        return _platformRequest.EffectiveUrl().empty() ? _url : _platformRequest.EffectiveUrl();
+    }
     // The body as UTF-8 text: a byte-order mark is dropped and ill-formed bytes are replaced.
     std::string Response() const;
 

@@ -1,5 +1,8 @@
 #include "devserver/CoreFunctions.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "devserver/FunctionCatalog.h"
 
 namespace cueplay::devserver {
@@ -92,6 +95,55 @@ Json CoreFunctions::GetUsersCourses(CallContext& call, ParamReader& params) {
         list.push_back(std::move(c));
     }
     return list;
+}
+
+Json CoreFunctions::SearchCourses(CallContext& call, ParamReader& params) {
+    std::string criterion = params.Raw("criterianame");
+    std::string value = params.Raw("criteriavalue");
+    std::int64_t page = params.Int("page", 0);
+    std::int64_t perPage = params.Int("perpage", 0);
+    params.RawList("requiredcapabilities");
+    params.Bool("limittoenrolled", false);
+    params.Bool("onlywithcompletion", false);
+    params.Finish();
+    if (criterion != "search" && criterion != "modulelist" && criterion != "blocklist" &&
+        criterion != "tagid")
+        throw WebServiceError::InvalidParameter("criterianame: " + criterion);
+    auto lower = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        return text;
+    };
+    const std::string wanted = lower(value);
+    std::vector<CourseRecord> matches;
+    for (const CourseRecord& course : call.Store.AllCourses()) {
+        if (criterion != "search" || lower(course.FullName).find(wanted) != std::string::npos ||
+            lower(course.ShortName).find(wanted) != std::string::npos ||
+            lower(course.Summary).find(wanted) != std::string::npos)
+            matches.push_back(course);
+    }
+    Json courses = Json::array();
+    size_t first = perPage > 0 ? static_cast<size_t>(page * perPage) : 0;
+    for (size_t i = first; i < matches.size() && (perPage <= 0 || i < first + static_cast<size_t>(perPage));
+         ++i) {
+        const CourseRecord& course = matches[i];
+        courses.push_back(Json{{"id", course.Id},
+                               {"fullname", course.FullName},
+                               {"displayname", course.FullName},
+                               {"shortname", course.ShortName},
+                               {"categoryid", 1},
+                               {"categoryname", "Category 1"},
+                               {"sortorder", 10000 + course.Id},
+                               {"summary", course.Summary},
+                               {"summaryformat", 1},
+                               {"summaryfiles", Json::array()},
+                               {"overviewfiles", Json::array()},
+                               {"showactivitydates", true},
+                               {"showcompletionconditions", true},
+                               {"contacts", Json::array()},
+                               {"enrollmentmethods", Json::array({"manual"})}});
+    }
+    return Json{{"total", matches.size()}, {"courses", courses}, {"warnings", Json::array()}};
 }
 
 }  // namespace cueplay::devserver

@@ -15,6 +15,7 @@
 #include "devserver/ContentHost.h"
 #include "devserver/FormParams.h"
 #include "devserver/MoodleFormat.h"
+#include "devserver/ScormHost.h"
 #include "devserver/WebServiceApi.h"
 #include "platform/engine/Log.h"
 
@@ -102,11 +103,13 @@ std::string HostPart(const std::string& address) {
 }  // namespace
 
 struct DevServer::Impl {
-    explicit Impl(DevServerOptions o) : options(std::move(o)), api(store, options.Clock) {}
+    explicit Impl(DevServerOptions o)
+        : options(std::move(o)), api(store, options.Clock), scorm(store, options.Clock) {}
 
     DevServerOptions options;
     MoodleStore store;
     WebServiceApi api;
+    ScormHost scorm;
     ContentHost content;
     RequestJournal journal;
     FaultPlan faults;
@@ -118,7 +121,8 @@ struct DevServer::Impl {
     bool started = false;  // once: a restart keeps the content root and the journal file
 
     void Handle(const httplib::Request& req, httplib::Response& res);
-    void ServeContent(const httplib::Request& req, httplib::Response& res, const std::string& path, bool cut);
+    void ServeContent(const httplib::Request& req, httplib::Response& res, const std::string& path,
+                      const ContentHost& host, bool crossOrigin, bool cut);
     // Answers the request as `fault` says; false when it is to be served (a stall, a cut body).
     bool AnswerBadly(const Fault& fault, const httplib::Request& req, httplib::Response& res, bool isToken,
                      JournalEntry& entry);
@@ -164,6 +168,15 @@ bool DevServer::Impl::AnswerBadly(const Fault& fault, const httplib::Request& re
             return true;
     }
     return false;
+}
+
+// The content host is read by players in browsers on the LMS's pages, which are of another origin:
+// the browser hands the bundles, the catalogue and the videos to such a page only with these
+// headers. Nothing here needs credentials, so any origin may read.
+static void AllowCrossOrigin(httplib::Response& res) {
+    res.set_header("Access-Control-Allow-Origin", "*");
+    res.set_header("Access-Control-Expose-Headers", "Content-Length, Content-Range, Accept-Ranges");
+    res.set_header("Timing-Allow-Origin", "*");
 }
 
 void DevServer::Impl::Handle(const httplib::Request& req, httplib::Response& res) {
@@ -222,11 +235,22 @@ void DevServer::Impl::Handle(const httplib::Request& req, httplib::Response& res
                 SetCutContent(res, std::move(answer.Body), answer.ContentType);
             else
                 res.set_content(answer.Body, answer.ContentType);
+        } else if (entry.Path == "/scorm" || entry.Path.rfind("/scorm/", 0) == 0) {
+            scorm.Handle(req, res, entry.Path, [&](const ContentHost& host, const std::string& path) {
+                ServeContent(req, res, path, host, false, false);
+            });
+        } else if (req.method == "OPTIONS") {
+            // A browser's preflight for a cross-origin read with a Range header.
+            res.status = 204;
+            AllowCrossOrigin(res);
+            res.set_header("Access-Control-Allow-Methods", "GET, HEAD");
+            res.set_header("Access-Control-Allow-Headers", "Range");
+            res.set_header("Access-Control-Max-Age", "600");
         } else if (req.method == "POST") {
             SetText(res, 405, "Method Not Allowed");
             res.set_header("Allow", "GET, HEAD");
         } else {
-            ServeContent(req, res, entry.Path, cut);
+            ServeContent(req, res, entry.Path, content, true, cut);
         }
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("devserver: request failed: ") + e.what());
@@ -238,13 +262,16 @@ void DevServer::Impl::Handle(const httplib::Request& req, httplib::Response& res
 }
 
 void DevServer::Impl::ServeContent(const httplib::Request& req, httplib::Response& res,
-                                   const std::string& path, bool cut) {
+                                   const std::string& path, const ContentHost& host, bool crossOrigin,
+                                   bool cut) {
+    if (crossOrigin)
+        AllowCrossOrigin(res);
     // cpp-httplib would cut the body to the Range itself, and past the end of the file it reads
     // beyond the content; ranges are answered here instead.
     const_cast<httplib::Request&>(req).ranges.clear();
 
     std::filesystem::path file;
-    switch (content.Resolve(path, file)) {
+    switch (host.Resolve(path, file)) {
         case ContentHost::Lookup::NotFound:
             SetText(res, 404, "Not Found");
             return;
@@ -313,6 +340,7 @@ DevServer::DevServer(DevServerOptions options) {
     auto handler = [&impl](const httplib::Request& req, httplib::Response& res) { impl.Handle(req, res); };
     impl.http.Get(".*", handler);
     impl.http.Post(".*", handler);
+    impl.http.Options(".*", handler);
     impl.http.set_payload_max_length(MAX_BODY);
     // A connection held open would keep Stop() waiting until it idles out; over loopback a new
     // connection per request costs next to nothing.
@@ -348,6 +376,12 @@ bool DevServer::ApplySeed(const Seed& seed, std::string& error) {
         return false;
     }
     return true;
+}
+
+bool DevServer::AddPackage(const std::string& path, std::string& error) {
+    if (!_impl->opened && !Open(error))
+        return false;
+    return _impl->scorm.AddPackage(path, error);
 }
 
 bool DevServer::ApplySeedFile(const std::string& path, std::string& error) {

@@ -39,6 +39,9 @@ class DevServer {
     bool Open(std::string& error);
     bool ApplySeed(const Seed& seed, std::string& error);
     bool ApplySeedFile(const std::string& path, std::string& error);
+    // Hosts a SCORM 1.2 package for the site's SCORM activity named like it (after the seed),
+    // below /scorm/<activity id>/ (see ScormHost).
+    bool AddPackage(const std::string& path, std::string& error);
 
     // Binds and starts serving; returns once requests are accepted. After Stop() the server may be
     // started again (on the same port, to model an outage) with its site as it was.

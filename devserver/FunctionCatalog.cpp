@@ -12,6 +12,7 @@ const std::vector<FunctionEntry>& FunctionCatalog::All() {
     static const std::vector<FunctionEntry> functions = {
         {"core_webservice_get_site_info", &CoreFunctions::GetSiteInfo, {MOBILE_SERVICE, CERTIFICATE_SERVICE}},
         {"core_enrol_get_users_courses", &CoreFunctions::GetUsersCourses, {MOBILE_SERVICE}},
+        {"core_course_search_courses", &CoreFunctions::SearchCourses, {MOBILE_SERVICE}},
         {"mod_scorm_get_scorms_by_courses", &ScormFunctions::GetScormsByCourses, {MOBILE_SERVICE}},
         {"mod_scorm_get_scorm_scoes", &ScormFunctions::GetScormScoes, {MOBILE_SERVICE}},
         {"mod_scorm_get_scorm_attempt_count", &ScormFunctions::GetScormAttemptCount, {MOBILE_SERVICE}},

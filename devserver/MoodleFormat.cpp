@@ -3,33 +3,6 @@
 namespace cueplay::devserver {
 namespace {
 
-std::string XmlEscape(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#039;";
-                break;
-            default:
-                out.push_back(c);
-        }
-    }
-    return out;
-}
-
 std::string Scalar(const Json& value) {
     if (value.is_string())
         return value.get<std::string>();
@@ -42,7 +15,7 @@ void WriteXml(const Json& value, std::string& out) {
     if (value.is_object()) {
         out += "<SINGLE>\n";
         for (auto it = value.begin(); it != value.end(); ++it) {
-            out += "<KEY name=\"" + XmlEscape(it.key()) + "\">";
+            out += "<KEY name=\"" + MoodleFormat::XmlEscape(it.key()) + "\">";
             WriteXml(it.value(), out);
             out += "</KEY>\n";
         }
@@ -55,7 +28,7 @@ void WriteXml(const Json& value, std::string& out) {
     } else if (value.is_null()) {
         out += "<VALUE null=\"null\"/>";
     } else {
-        out += "<VALUE>" + XmlEscape(Scalar(value)) + "</VALUE>";
+        out += "<VALUE>" + MoodleFormat::XmlEscape(Scalar(value)) + "</VALUE>";
     }
 }
 
@@ -94,10 +67,11 @@ std::string MoodleFormat::ErrorJson(const WebServiceError& error, bool debugging
 
 std::string MoodleFormat::ErrorXml(const WebServiceError& error, bool debugging) {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<EXCEPTION class=\"" +
-                      XmlEscape(error.ExceptionClass) + "\">\n<ERRORCODE>" + XmlEscape(error.ErrorCode) +
-                      "</ERRORCODE>\n<MESSAGE>" + XmlEscape(error.Message) + "</MESSAGE>\n";
+                      MoodleFormat::XmlEscape(error.ExceptionClass) + "\">\n<ERRORCODE>" +
+                      MoodleFormat::XmlEscape(error.ErrorCode) + "</ERRORCODE>\n<MESSAGE>" +
+                      MoodleFormat::XmlEscape(error.Message) + "</MESSAGE>\n";
     if (debugging && !error.DebugInfo.empty())
-        out += "<DEBUGINFO>" + XmlEscape(error.DebugInfo) + "</DEBUGINFO>\n";
+        out += "<DEBUGINFO>" + MoodleFormat::XmlEscape(error.DebugInfo) + "</DEBUGINFO>\n";
     out += "</EXCEPTION>\n";
     return out;
 }
@@ -110,6 +84,33 @@ std::string MoodleFormat::TokenErrorJson(const std::string& message, const std::
     body["debuginfo"] = nullptr;
     body["reproductionlink"] = nullptr;
     return ToJson(body);
+}
+
+std::string MoodleFormat::XmlEscape(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#039;";
+                break;
+            default:
+                out.push_back(c);
+        }
+    }
+    return out;
 }
 
 }  // namespace cueplay::devserver

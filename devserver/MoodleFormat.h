@@ -17,6 +17,9 @@ class MoodleFormat {
     static constexpr const char* JSON_TYPE = "application/json; charset=utf-8";
     static constexpr const char* XML_TYPE = "application/xml; charset=utf-8";
 
+    // The five markup characters as entities: text for XML elements and attributes, and for HTML.
+    static std::string XmlEscape(const std::string& text);
+
     static std::string ToJson(const Json& value);
     static std::string ToXml(const Json& value);
 

@@ -87,11 +87,16 @@ Json UserData(const UserRecord& user, const ScoRecord& sco, const std::vector<Tr
     return data;
 }
 
-// The SCORM 1.2 data model's starting values for the SCO.
-Json DefaultData(const UserRecord& user, const ScoRecord& sco) {
+// The SCORM 1.2 data model's starting values for the SCO. Like Moodle, it repeats the stored
+// suspend data here once a track has written it.
+Json DefaultData(const UserRecord& user, const ScoRecord& sco, const std::vector<TrackRecord>& tracks) {
+    std::string suspendData;
+    for (const auto& track : tracks)
+        if (track.Element == "cmi.suspend_data")
+            suspendData = track.Value;
     Json data = Json::array();
     data.push_back(Element("cmi.core.entry", "ab-initio"));
-    data.push_back(Element("cmi.suspend_data", ""));
+    data.push_back(Element("cmi.suspend_data", suspendData));
     data.push_back(Element("cmi.core.student_id", user.Username));
     data.push_back(Element("cmi.core.student_name", user.LastName + ", " + user.FirstName));
     data.push_back(Element("cmi.core.credit", "credit"));
@@ -231,9 +236,9 @@ Json ScormFunctions::GetScormUserData(CallContext& call, ParamReader& params) {
     for (const auto& sco : call.Store.Scoes(scorm.Id)) {
         Json entry;
         entry["scoid"] = sco.Id;
-        entry["userdata"] =
-            UserData(call.User, sco, call.Store.Tracks(call.User.Id, scorm.Id, attempt, sco.Id));
-        entry["defaultdata"] = DefaultData(call.User, sco);
+        std::vector<TrackRecord> tracks = call.Store.Tracks(call.User.Id, scorm.Id, attempt, sco.Id);
+        entry["userdata"] = UserData(call.User, sco, tracks);
+        entry["defaultdata"] = DefaultData(call.User, sco, tracks);
         data.push_back(std::move(entry));
     }
     Json answer;

@@ -86,11 +86,19 @@ engine::Routine MobileMoodleCommunicator::CommunicatorLoginRoutine(std::string u
     co_await courses.SendWebRequest();
     // A site that could not be reached or sent no readable answer says nothing about enrolment.
     if (trouble = Trouble(courses, "core_enrol_get_users_courses"); !trouble.empty()) {
+        _loginTrouble = LoginTrouble{LoginTrouble::Step::Courses, {}, SiteAnswer::Of(courses), false, {}};
         OnLoginFailed(trouble);
         co_return;
     }
     _courseID = MoodleAnswers::CourseId(courses.Response(), _courseName);
     if (_courseID == -1) {
+        // Only a course list read in full says the name is not among the learner's courses; a
+        // refusal of Moodle's says nothing about the name.
+        SiteAnswer answer = SiteAnswer::Of(courses);
+        std::optional<std::vector<MoodleCourse>> list = MoodleAnswers::Courses(courses.Response());
+        bool listed = answer.Is(SiteAnswer::Kind::Answered) && list.has_value();
+        _loginTrouble = LoginTrouble{
+            LoginTrouble::Step::Courses, {}, answer, listed, list.value_or(std::vector<MoodleCourse>{})};
         OnLoginFailed("Could not connect to course.\nAre you enrolled in " + _courseName + "?");
         co_return;
     }
@@ -100,11 +108,13 @@ engine::Routine MobileMoodleCommunicator::CommunicatorLoginRoutine(std::string u
                                                       {{"courseids[0]", std::to_string(_courseID)}});
     co_await scorms.SendWebRequest();
     if (trouble = Trouble(scorms, "mod_scorm_get_scorms_by_courses"); !trouble.empty()) {
+        _loginTrouble = LoginTrouble{LoginTrouble::Step::ScormList, {}, SiteAnswer::Of(scorms), false, {}};
         OnLoginFailed(trouble);
         co_return;
     }
     auto list = MoodleAnswers::Scorms(scorms.Response());
     if (!list) {
+        _loginTrouble = LoginTrouble{LoginTrouble::Step::ScormList, {}, SiteAnswer::Of(scorms), false, {}};
         OnLoginFailed("Could not read the course's SCORM activities.");
         co_return;
     }
@@ -130,6 +140,7 @@ engine::Routine MobileMoodleCommunicator::GetUserIdRoutine(std::string token, st
         trouble = Trouble(request, "core_webservice_get_site_info");
     auto userId = MoodleAnswers::UserId(request.Response());
     if (!userId) {
+        _loginTrouble = LoginTrouble{LoginTrouble::Step::SiteInfo, {}, SiteAnswer::Of(request), false, {}};
         Log::Error("User id not recieved");
         co_return;
     }
@@ -194,6 +205,19 @@ engine::Routine MobileMoodleCommunicator::InitCourseRoutine(std::string moduleNa
     scoring::SuspendData::Deserialize(*suspendData);
     _courseInitialized = true;
     SendPending();
+}
+
+engine::Routine MobileMoodleCommunicator::SearchCoursesRoutine(std::string text,
+                                                               std::vector<MoodleCourse>& found,
+                                                               SiteAnswer& answer) {
+    found.clear();
+    core::SimpleWebRequest request = NewServiceRequest(
+        _scoreWSToken, "core_course_search_courses",
+        {{"criterianame", "search"}, {"criteriavalue", text}, {"page", "0"}, {"perpage", "50"}});
+    co_await request.SendWebRequest();
+    answer = SiteAnswer::Of(request);
+    if (answer.Is(SiteAnswer::Kind::Answered))
+        found = MoodleAnswers::Courses(request.Response()).value_or(std::vector<MoodleCourse>{});
 }
 
 void MobileMoodleCommunicator::DoRegisterScore(const scoring::AttemptData& attempt) {

@@ -39,6 +39,12 @@ class MobileMoodleCommunicator : public MoodleCommunicator {
     // CourseInitialized.
     engine::Routine InitCourseRoutine(std::string moduleName);
 
+    // The courses of the site the logged-in learner can see whose names hold `text` (Moodle's
+    // course search), enrolled or not: what tells a course name that is wrong from a learner who
+    // is not enrolled. Only the checking tools ask; the player never does.
+    engine::Routine SearchCoursesRoutine(std::string text, std::vector<MoodleCourse>& found,
+                                         SiteAnswer& answer);
+
     // Results still waiting for Moodle's confirmation (of every learner and site).
     size_t PendingResults() const { return _outbox.Entries().size(); }
     // True while queued results are being sent.

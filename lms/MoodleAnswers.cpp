@@ -123,6 +123,22 @@ int32_t MoodleAnswers::CourseId(std::string_view body, const std::string& course
     return -1;
 }
 
+std::optional<std::vector<MoodleCourse>> MoodleAnswers::Courses(std::string_view body) {
+    Json answer = Parse(body);
+    if (answer.is_object() && answer.contains("courses"))
+        answer = answer["courses"];
+    if (!answer.is_array())
+        return std::nullopt;
+    std::vector<MoodleCourse> courses;
+    for (const Json& course : answer) {
+        auto id = IntMember(course, "id");
+        if (!id)
+            return std::nullopt;
+        courses.push_back({*id, StringMember(course, "shortname"), StringMember(course, "fullname")});
+    }
+    return courses;
+}
+
 std::optional<std::vector<loading::Scorm>> MoodleAnswers::Scorms(std::string_view body) {
     Json answer = Parse(body);
     if (!answer.is_object() || !answer.contains("scorms") || !answer["scorms"].is_array())

@@ -10,6 +10,13 @@
 
 namespace cueplay::lms {
 
+// One course of a course list (the learner's courses, or a search's).
+struct MoodleCourse {
+    int32_t id = -1;
+    std::string shortname;
+    std::string fullname;
+};
+
 struct CertValidityResponse {
     bool valid = false;
     int32_t notified = 0;
@@ -30,6 +37,9 @@ class MoodleAnswers {
     // The id of the course whose short name or full name is `courseName` (exact letter case);
     // -1 when none is, or the answer is not a course list.
     static int32_t CourseId(std::string_view body, const std::string& courseName);
+    // The courses of a course list: an array of courses, or an object holding one as "courses"
+    // (a search); none for any other answer.
+    static std::optional<std::vector<MoodleCourse>> Courses(std::string_view body);
     static std::optional<std::vector<loading::Scorm>> Scorms(std::string_view body);
     // The SCO that launches `launchFile` itself, else the first whose launch contains it (a package
     // launching "content/index.html"); -1 when there is none.

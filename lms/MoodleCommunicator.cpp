@@ -1,5 +1,8 @@
 #include "lms/MoodleCommunicator.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "content/loading/ModuleProfile.h"
 #include "core/AppController.h"
 #include "core/ConfigFile.h"
@@ -76,14 +79,19 @@ engine::Routine MoodleCommunicator::LoginToWebservice(std::string webserviceName
     core::SimpleWebRequest request =
         NewRequest(TOKEN_PATH, {{"username", username}, {"password", password}, {"service", webserviceName}});
     co_await request.SendWebRequest();
+    SiteAnswer answer = SiteAnswer::Of(request);
+    auto note = [&] {
+        _loginTrouble = LoginTrouble{LoginTrouble::Step::Token, webserviceName, answer, false, {}};
+    };
     if (request.IsNetworkError()) {
+        note();
         Log::Error("Could not log in: " + request.Error());
         OnLoginFailed("Could not connect to network.");
         co_return;
     }
     // A site in trouble, or a page that is no answer of Moodle's, says nothing about the password.
-    SiteAnswer answer = SiteAnswer::Of(request);
     if (std::string trouble = answer.TroubleText({}); !trouble.empty()) {
+        note();
         Log::Error("Could not log in: the token request was answered with " + answer.Describe());
         OnLoginFailed(trouble);
         co_return;
@@ -96,8 +104,22 @@ engine::Routine MoodleCommunicator::LoginToWebservice(std::string webserviceName
         else
             Log::Error("Error parsing token: " + error);
     }
-    if (_wsLoginTokenRes.empty())
+    if (_wsLoginTokenRes.empty()) {
+        note();
+        if (!answer.ErrorCode().empty())
+            Log::Error("The token request for the service " + webserviceName + " was answered with " +
+                       answer.Describe());
         OnLoginFailed("Invalid username or password.");
+    }
+}
+
+bool MoodleCommunicator::IsSiteAddress(const std::string& url) {
+    auto startsWith = [&](std::string_view scheme) {
+        return url.size() > scheme.size() &&
+               std::equal(scheme.begin(), scheme.end(), url.begin(),
+                          [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    };
+    return startsWith("http://") || startsWith("https://");
 }
 
 engine::Routine MoodleCommunicator::LoginRoutine(std::string username, std::string password) {
@@ -110,6 +132,13 @@ engine::Routine MoodleCommunicator::LoginRoutine(std::string username, std::stri
     // Without the site's address every request would fail as if the network were down.
     if (_domain.empty() && config->MoodleURL.empty()) {
         OnLoginFailed("The settings name no Moodle site (moodle-url). Cannot log in.");
+        co_return;
+    }
+    _loginTrouble.reset();
+    if (!IsSiteAddress(_domain.empty() ? config->MoodleURL : _domain)) {
+        OnLoginFailed(
+            "The Moodle site's address in the settings (moodle-url) must start with https:// (or "
+            "http://). Cannot log in.");
         co_return;
     }
     if (!_username.empty() && username != _username) {

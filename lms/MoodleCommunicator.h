@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/SimpleWebRequest.h"
+#include "lms/LoginTrouble.h"
 #include "lms/SiteAnswer.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/SingleInstance.h"
@@ -42,6 +44,13 @@ class MoodleCommunicator : public engine::SingleInstance<MoodleCommunicator>, pu
     int32_t UserId() const { return _userId; }
     const std::string& Domain() const { return _domain; }
     const std::string& CourseName() const { return _courseName; }
+    // What ended the last login that failed at the site, in full; none after a login that
+    // succeeded or failed before asking the site.
+    const std::optional<lms::LoginTrouble>& LastLoginTrouble() const { return _loginTrouble; }
+
+    // An address the LMS may be reached at: http:// or https:// written out. Without a scheme an
+    // HTTP library guesses plain http, and the password would go out unencrypted.
+    static bool IsSiteAddress(const std::string& url);
 
     // The display name of the module being started or played: the certificate's name at the
     // certificate service. It is the profile the application controller holds (set whenever a
@@ -99,6 +108,7 @@ class MoodleCommunicator : public engine::SingleInstance<MoodleCommunicator>, pu
     std::string _wsLoginTokenRes;
     int32_t _userId = 0;
     std::string _moduleDisplayName;
+    std::optional<lms::LoginTrouble> _loginTrouble;
 };
 
 }  // namespace cueplay::lms

@@ -23,6 +23,7 @@ bool IsServerTrouble(long status) {
 SiteAnswer SiteAnswer::Of(const core::SimpleWebRequest& request) {
     SiteAnswer answer;
     answer._status = request.Status();
+    answer._address = request.EffectiveUrl();
     if (request.IsNetworkError()) {
         answer._kind = Kind::NoAnswer;
         answer._transportError = request.Error();

@@ -33,6 +33,10 @@ class SiteAnswer {
     // Moodle's error code and message of an error answer.
     const std::string& ErrorCode() const { return _errorCode; }
     const std::string& Message() const { return _message; }
+    // Where the request ended up (after redirects), and why no answer came, for whoever sets the
+    // site up; the learner is told less.
+    const std::string& Address() const { return _address; }
+    const std::string& TransportError() const { return _transportError; }
 
     // A result written with this outcome may be sent again later and succeed: the site was not
     // reached or is in trouble, or the token has to be renewed by a login. Only Moodle's own
@@ -49,6 +53,7 @@ class SiteAnswer {
   private:
     Kind _kind = Kind::NoAnswer;
     long _status = 0;
+    std::string _address;
     std::string _body;
     std::string _transportError;
     std::string _errorCode;

@@ -11,6 +11,8 @@ namespace cueplay::playback {
 
 void ActivityUI::SetElements(const Elements& e) {
     _videoPlayer = e.videoPlayer;
+    _playerManager = e.playerManager;
+    _videoUI = e.videoUI;
     _bgImage = e.bgImage;
     _moduleTitle = e.moduleTitle;
     _activityTitle = e.activityTitle;

@@ -8,20 +8,25 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "screens/overlay/ConnectionScreenController.h"
+#include "video/InteractiveVideoManager.h"
 #include "video/StreamVideoController.h"
+#include "video/StreamVideoUI.h"
 #include "widgets/ActivityScreenHooks.h"
 
 namespace cueplay::playback {
 
 class IActivitySelectionHandler;
 
-// The fixed furniture of the activity screen: the video player, the background, the titles, the
-// activity-selection list, the replay button and the speaker icon, and the overlays whose being
-// open makes activities ignore input. Activities also run their timed routines on it.
+// The fixed furniture of the activity screen: the video player with its layouts and controls, the
+// background, the titles, the activity-selection list, the replay button and the speaker icon, and
+// the overlays whose being open makes activities ignore input. Activities also run their timed
+// routines on it; the interactive controller takes the player, layouts and controls from it.
 class ActivityUI : public engine::SingleInstance<ActivityUI, false>, public widgets::IActivityScreen {
   public:
     struct Elements {
         video::StreamVideoController* videoPlayer = nullptr;
+        video::InteractiveVideoManager* playerManager = nullptr;
+        video::StreamVideoUI* videoUI = nullptr;
         ui::Image* bgImage = nullptr;
         ui::Text* moduleTitle = nullptr;
         ui::Text* activityTitle = nullptr;
@@ -40,6 +45,8 @@ class ActivityUI : public engine::SingleInstance<ActivityUI, false>, public widg
     void SetOverlays(engine::Component* settingsMenu, engine::Component* pauseScreen);
 
     video::StreamVideoController* VideoPlayer() const { return _videoPlayer.Get(); }
+    video::InteractiveVideoManager* PlayerManager() const { return _playerManager.Get(); }
+    video::StreamVideoUI* VideoUI() const { return _videoUI.Get(); }
     ui::Image* BGImage() const { return _bgImage.Get(); }
     engine::Object* InteractiveParent() const { return _interactiveParent.Get(); }
     screens::ConnectionScreenController* LoadingScreen() const { return _loadingScreen.Get(); }
@@ -68,6 +75,8 @@ class ActivityUI : public engine::SingleInstance<ActivityUI, false>, public widg
     static void SetActive(const engine::Handle<engine::Object>& object, bool active);
 
     engine::Handle<video::StreamVideoController> _videoPlayer;
+    engine::Handle<video::InteractiveVideoManager> _playerManager;
+    engine::Handle<video::StreamVideoUI> _videoUI;
     engine::Handle<ui::Image> _bgImage;
     engine::Handle<ui::Text> _moduleTitle;
     engine::Handle<ui::Text> _activityTitle;

@@ -52,16 +52,28 @@ void InteractiveController::LogAnswer(const InteractiveActivity& interactive, bo
                       std::to_string(maxAttempts) + " attempts used");
 }
 
-void InteractiveController::SetElements(const Elements& e) {
-    _activityUI = e.activityUI;
-    _playerManager = e.playerManager;
-    _videoUI = e.videoUI;
-    _videoPlayer = e.activityUI ? e.activityUI->VideoPlayer() : nullptr;
+void InteractiveController::SetActivityUI(ActivityUI* activityUI) {
+    _activityUI = activityUI;
+    _videoPlayer.Reset();
+    _playerManager.Reset();
+    _videoUI.Reset();
+    TakeScreenParts();
+}
+
+void InteractiveController::TakeScreenParts() {
+    ActivityUI* shell = _activityUI.Get();
+    if (!shell)
+        return;
+    if (!_videoPlayer)
+        _videoPlayer = shell->VideoPlayer();
+    if (!_playerManager)
+        _playerManager = shell->PlayerManager();
+    if (!_videoUI)
+        _videoUI = shell->VideoUI();
 }
 
 void InteractiveController::OnCreated() {
-    if (_activityUI)
-        _videoPlayer = _activityUI->VideoPlayer();
+    TakeScreenParts();
 }
 
 void InteractiveController::OnFirstFrame() {
@@ -76,6 +88,8 @@ void InteractiveController::OnDestroyed() {
 }
 
 engine::Routine InteractiveController::StartupRoutine() {
+    // A screen may wire its shell after creating the controller; by the first frame it has.
+    TakeScreenParts();
     if (core::AppFocusController* focus = core::AppFocusController::Instance()) {
         _focus = focus;
         engine::Handle<InteractiveController> self(this);

@@ -41,12 +41,8 @@ class InteractiveController : public engine::Component,
     static constexpr const char* ANSWERED_CORRECT_TEXT = "Already answered: correct.";
     static constexpr const char* ANSWERED_INCORRECT_TEXT = "Already answered: incorrect.";
 
-    struct Elements {
-        ActivityUI* activityUI = nullptr;
-        video::InteractiveVideoManager* playerManager = nullptr;
-        video::StreamVideoUI* videoUI = nullptr;
-    };
-    void SetElements(const Elements& elements);
+    // The screen's shell; the player, its layouts and its controls are taken from it.
+    void SetActivityUI(ActivityUI* activityUI);
 
     activities::ActivityBase* CurrentActivity() const { return _currentActivity; }
     const std::shared_ptr<loading::Module>& CurrentModule() const { return _module; }
@@ -74,6 +70,8 @@ class InteractiveController : public engine::Component,
 
   private:
     engine::Routine StartupRoutine();
+    // Copies the player, the layouts and the controls from the shell, keeping any already taken.
+    void TakeScreenParts();
     void StopCurrentActivity();
     void UpdateInteractiveActivity(activities::InteractiveActivity& interactive);
     void EndInteractiveActivity(activities::InteractiveActivity& interactive);

@@ -10,6 +10,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "video/VideoButtonControl.h"
+#include "widgets/ImageSwapUIController.h"
+#include "widgets/OrderStepsUIController.h"
 
 namespace cueplay::playback {
 
@@ -27,6 +29,8 @@ class UIPrefabs : public engine::SingleInstance<UIPrefabs, false> {
     engine::Handle<engine::Object> TextOptionsFlowLayout;
     engine::Handle<engine::Object> ImageOptionsFlowLayout;
     engine::Handle<ui::Text> TextInstructions;
+    engine::Handle<widgets::ImageSwapUIController> ISUIController;
+    engine::Handle<widgets::OrderStepsUIController> OSUIController;
     engine::Handle<ui::Image> DefaultBG;
     engine::Handle<engine::Object> DaDImageItem;
     engine::Handle<engine::Object> OSOptionsPrefab;

@@ -36,22 +36,25 @@ void AppendFloat(std::string& out, float value) {
     out.append(buffer, result.ptr);
 }
 
-void AppendAttempt(std::string& out, const std::shared_ptr<AttemptData>& attempt) {
-    if (!attempt) {
-        out += "null";
-        return;
-    }
+void AppendAttempt(std::string& out, const AttemptData& attempt) {
     out += "{\"Responses\":[";
-    for (size_t i = 0; i < attempt->Responses.size(); ++i) {
+    for (size_t i = 0; i < attempt.Responses.size(); ++i) {
         if (i)
             out += ',';
-        out += attempt->Responses[i] ? "true" : "false";
+        out += attempt.Responses[i] ? "true" : "false";
     }
     out += "],\"_score\":";
-    AppendInt(out, attempt->CachedScore());
+    AppendInt(out, attempt.CachedScore());
     out += ",\"_time\":";
-    AppendFloat(out, attempt->Time());
+    AppendFloat(out, attempt.Time());
     out += '}';
+}
+
+void AppendAttempt(std::string& out, const std::shared_ptr<AttemptData>& attempt) {
+    if (!attempt)
+        out += "null";
+    else
+        AppendAttempt(out, *attempt);
 }
 
 int32_t ReadInt32(const Json& value, const char* key) {
@@ -122,6 +125,12 @@ std::string SuspendDataFormat::ToJson(const SuspendData& record) {
     out += ",\"DateOfLastPass\":";
     AppendInt(out, record.DateOfLastPass);
     out += '}';
+    return out;
+}
+
+std::string SuspendDataFormat::AttemptToJson(const AttemptData& attempt) {
+    std::string out;
+    AppendAttempt(out, attempt);
     return out;
 }
 

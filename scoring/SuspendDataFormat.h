@@ -16,6 +16,8 @@ class SuspendDataFormat {
     // after an attempt has set both). "_time" is the shortest decimal that reads back to the same
     // 32-bit float.
     static std::string ToJson(const SuspendData& record);
+    // One attempt in the same form: {"Responses":[...],"_score":N,"_time":T}.
+    static std::string AttemptToJson(const AttemptData& attempt);
     // Layer 5: what is stored.
     static std::string Encode(const SuspendData& record);
 

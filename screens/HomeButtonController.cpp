@@ -1,5 +1,6 @@
 #include "screens/HomeButtonController.h"
 
+#include "core/AppController.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
 
@@ -25,7 +26,8 @@ void HomeButtonController::OnFirstFrame() {
     ui::Button::OnFirstFrame();
     engine::Handle<HomeButtonController> self(this);
     OnClick.Subscribe([self] {
-        if (self)
+        // A long operation holds the lock so that the learner is not taken away from it half done.
+        if (self && !core::AppController::Instance().IsLocked())
             self->GetWorld().Scenes().LoadSceneAsync(0);
     });
 }

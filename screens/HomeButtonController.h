@@ -7,8 +7,9 @@
 namespace cueplay::screens {
 
 // A push button that goes straight back to the application's first scene (build index 0),
-// replacing every loaded scene; the application state is left as it is. It shows and hides
-// through its animator's "isVisible" flag.
+// replacing every loaded scene; the application state is left as it is. Like the back key, it does
+// nothing while a long operation holds the navigation lock. It shows and hides through its
+// animator's "isVisible" flag.
 class HomeButtonController : public ui::Button {
   public:
     // The most recently created home button of the world, or none.

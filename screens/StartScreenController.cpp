@@ -78,6 +78,9 @@ void StartScreenController::SetElements(const Elements& e) {
 
 void StartScreenController::OnCreated() {
     Slot().instance = this;
+    if (web::PageBridge* page = web::PageBridge::Instance())
+        _pageReceiver = page->Register(PAGE_OBJECT_NAME, "SetModuleName",
+                                       [this](const std::string& name) { SetModuleName(name); });
 }
 
 void StartScreenController::SetShown(const engine::Handle<ui::Button>& button, bool shown) {
@@ -162,6 +165,9 @@ void StartScreenController::SubscribeToLoaders() {
 }
 
 void StartScreenController::OnDestroyed() {
+    if (_pageReceiver)
+        if (web::PageBridge* page = web::PageBridge::Instance())
+            page->Unregister(_pageReceiver);
     if (_subscribed) {
         if (auto* loader = loading::ModuleLoader::Instance()) {
             loader->OnModuleStarted.Unsubscribe(_moduleStartedSub);
@@ -251,8 +257,11 @@ void StartScreenController::OnTestingButtonClick() {
 }
 
 void StartScreenController::OnFrame() {
-    if (engine::Input::GetEscapeDown())
-        Back();
+    if (!engine::Input::GetEscapeDown())
+        return;
+    if (_backKeyHandler && _backKeyHandler())
+        return;
+    Back();
 }
 
 void StartScreenController::Back() {

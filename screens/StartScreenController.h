@@ -21,6 +21,8 @@ namespace cueplay::screens {
 class StartScreenController : public engine::Component {
   public:
     static constexpr float LOAD_TIMEOUT = 10.0f;
+    // The name the hosting page addresses the start screen by ("StartScreenController.SetModuleName").
+    static constexpr const char* PAGE_OBJECT_NAME = "StartScreenController";
 
     struct Elements {
         ui::Button* instructionsButton = nullptr;
@@ -44,6 +46,10 @@ class StartScreenController : public engine::Component {
     // fails (the catalogue cannot be read, the module is not offered, its content cannot be fetched
     // or built). The screen shows the reason with a retry button either way.
     static void SetStartFailedHandler(std::function<void(const std::string& reason)> handler);
+
+    // Panels shown over the start screen (the score and certificate screens) take the back key
+    // first: when the handler answers true it has used the key and the start screen stays.
+    void SetBackKeyHandler(std::function<bool()> handler) { _backKeyHandler = std::move(handler); }
 
     void OnInstructionsButtonClick();
     void OnTrainingButtonClick();
@@ -84,6 +90,8 @@ class StartScreenController : public engine::Component {
     int _contentInitializedSub = 0;
     int _contentDownloadedSub = 0;
     bool _subscribed = false;
+    std::function<bool()> _backKeyHandler;
+    int _pageReceiver = 0;
     // The supplied name is a bundle name (the command line), not a display name (the page).
     bool _nameIsBundleName = false;
     std::optional<std::string> _catalogueError;

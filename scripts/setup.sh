@@ -10,8 +10,11 @@ packages=(
     xvfb xauth ffmpeg mpv libmpv-dev
     libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libssl-dev
     zlib1g-dev libzip-dev zipcmp zipmerge ziptool
-    libsecret-1-dev gnome-keyring dbus-daemon
+    libsecret-1-dev gnome-keyring dbus-daemon xdg-utils
     desktop-file-utils groff-base dpkg-dev
+    # The browser build and its test: Emscripten, header-only libraries it compiles with, the
+    # tools that unpack Debian's source packages, and the browser and Node.js (with npm) that test it.
+    emscripten node-acorn libstb-dev chromium nodejs
 )
 
 if [ "$(id -u)" -eq 0 ]; then

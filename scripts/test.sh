@@ -13,6 +13,12 @@ bash scripts/build.sh "$@"
 build_dir=build
 [ "${1:-}" = "--sanitize" ] && build_dir=build-asan
 [ "${1:-}" = "--clang" ] && build_dir=build-clang
+# The browser test plays the browser build in Chromium, driven by the npm packages that
+# tests/web/package-lock.json pins.
+bash scripts/build-web.sh
+if [ ! -d tests/web/node_modules ] || [ tests/web/package-lock.json -nt tests/web/node_modules ]; then
+    npm ci --prefix tests/web --no-audit --no-fund
+fi
 
 # Tests that open a window get a virtual display of their own; the rest do not care.
 cd "$build_dir"

@@ -19,6 +19,9 @@ void VideoButtonControl::SetElements(const Elements& e) {
     _playButton = e.playButton;
     _placeholder = e.placeholder;
     _videoController = e.videoController;
+    _selectedMark = e.selectedMark;
+    _correctMark = e.correctMark;
+    _incorrectMark = e.incorrectMark;
 }
 
 void VideoButtonControl::OnCreated() {
@@ -53,6 +56,29 @@ void VideoButtonControl::SetGraphic(const engine::Color& color) {
         _videoButton->TargetGraphic()->SetColor(color);
 }
 
+namespace {
+
+// Marks are painted when shown, so a skin applied after the screen was built colours them too.
+void ShowMark(engine::Object* mark, bool active, const engine::Color& color) {
+    if (!mark)
+        return;
+    if (auto* image = mark->GetComponent<ui::Image>(); image && active)
+        image->SetColor(color);
+    mark->SetActive(active);
+}
+
+}  // namespace
+
+void VideoButtonControl::ShowVerdict(bool shown, bool wasCorrect) {
+    const SkinColors& skin = SkinColors::Current();
+    ShowMark(_correctMark.Get(), shown && wasCorrect, skin.CorrectColor);
+    ShowMark(_incorrectMark.Get(), shown && !wasCorrect, skin.IncorrectColor);
+}
+
+void VideoButtonControl::ShowSelected(bool shown) {
+    ShowMark(_selectedMark.Get(), shown, SkinColors::Current().MainColor);
+}
+
 void VideoButtonControl::Init(int btnInd) {
     _btnInd = btnInd;
     if (!_videoButton)
@@ -77,12 +103,14 @@ void VideoButtonControl::SelectButton() {
     if (_videoButton)
         _videoButton->SetInteractable(false);
     SetGraphic(SkinColors::Current().MainColor);
+    ShowSelected(true);
     if (_videoController)
         _videoController->Play();
 }
 
 void VideoButtonControl::DeselectButton() {
     _selected = false;
+    ShowSelected(false);
     if (!_disabled) {
         ShowPlayButton();
         if (_videoButton)
@@ -128,6 +156,9 @@ void VideoButtonControl::DisableButton(bool wasCorrect) {
     if (_playButtonOverlay)
         _playButtonOverlay->SetActive(!wasCorrect);
     SetGraphic(wasCorrect ? SkinColors::Current().CorrectColor : SkinColors::Current().IncorrectColor);
+    // Judged, the verdict is what the clip says now.
+    ShowSelected(false);
+    ShowVerdict(true, wasCorrect);
 }
 
 void VideoButtonControl::ResetButton(bool clickable) {
@@ -149,6 +180,8 @@ void VideoButtonControl::ResetButton(bool clickable) {
             _videoButton->SetInteractable(false);
     }
     SetGraphic(engine::Color::White());
+    ShowSelected(false);
+    ShowVerdict(false, false);
 }
 
 void VideoButtonControl::SetPlaceholderImage(std::shared_ptr<render::Sprite> image) {

@@ -16,7 +16,9 @@ namespace cueplay::video {
 class StreamVideoController;
 
 // One clip of a video-choice question: a clickable thumbnail that shows its own looping clip, a
-// play overlay and button over it, and a placeholder picture that can cover the clip.
+// play overlay and button over it, a placeholder picture that can cover the clip, and optional
+// marks that say in words and shapes, not by colour alone, which clip is chosen and whether a
+// judged one was right.
 class VideoButtonControl : public engine::Component {
   public:
     struct Elements {
@@ -25,6 +27,9 @@ class VideoButtonControl : public engine::Component {
         engine::Object* playButton = nullptr;
         ui::Image* placeholder = nullptr;
         StreamVideoController* videoController = nullptr;
+        engine::Object* selectedMark = nullptr;
+        engine::Object* correctMark = nullptr;
+        engine::Object* incorrectMark = nullptr;
     };
     void SetElements(const Elements& elements);
     // The component that receives clicks; it must implement IVideoButtonHandler.
@@ -55,6 +60,8 @@ class VideoButtonControl : public engine::Component {
 
   private:
     void SetGraphic(const engine::Color& color);
+    void ShowVerdict(bool shown, bool wasCorrect);
+    void ShowSelected(bool shown);
     void Notify();
 
     engine::Handle<ui::Button> _videoButton;
@@ -63,6 +70,9 @@ class VideoButtonControl : public engine::Component {
     engine::Handle<engine::Component> _interactiveController;
     engine::Handle<ui::Image> _placeholder;
     engine::Handle<StreamVideoController> _videoController;
+    engine::Handle<engine::Object> _selectedMark;
+    engine::Handle<engine::Object> _correctMark;
+    engine::Handle<engine::Object> _incorrectMark;
     int _btnInd = 0;
     bool _disabled = false;
     bool _selected = false;

@@ -128,18 +128,31 @@ void ActivityButton::OnPointerDown(const ui::PointerEventData&) {
 void ActivityButton::OnFrame() {
     if (_isDisabled || !_draggable || TouchInput::TouchCount() < 1)
         return;
-    engine::Touch touch = TouchInput::GetTouch(0);
     if (!_isBeingDragged) {
-        if (touch.phase == engine::TouchPhase::Began && !IsUIOpen() && !GrabbedButton() &&
-            CoordsUtils::RectContainsScreenPos(*GetObject(), touch.position)) {
+        // Any finger that lands on the button may pick it up, not only the first one down: a
+        // hand resting on the screen elsewhere must not block the drag.
+        for (int i = 0; i < TouchInput::TouchCount(); ++i) {
+            engine::Touch touch = TouchInput::GetTouch(i);
+            if (touch.phase != engine::TouchPhase::Began || GrabbedButton() || IsUIOpen() ||
+                !CoordsUtils::RectContainsScreenPos(*GetObject(), touch.position))
+                continue;
+            _touchId = touch.fingerId;
             if (IDragArbiter* arbiter = FindHook<IDragArbiter>())
                 arbiter->RegisterClickedButton(this);
+            return;
         }
         return;
     }
-    if (touch.fingerId == _touchId && touch.phase == engine::TouchPhase::Moved) {
-        SetAnchoredPosition(ToVec(CoordsUtils::ScreenToUICoords(touch.position)) + _dragOffset);
-    } else if (touch.phase == engine::TouchPhase::Ended || touch.phase == engine::TouchPhase::Canceled) {
+    // The item follows the one finger that picked it up and drops when that finger lifts; other
+    // fingers coming and going change nothing.
+    std::optional<engine::Touch> own = OwnTouch();
+    if (own && own->phase == engine::TouchPhase::Moved) {
+        SetAnchoredPosition(ToVec(CoordsUtils::ScreenToUICoords(own->position)) + _dragOffset);
+        _dropScreenPos = own->position;
+    } else if (!own || own->phase == engine::TouchPhase::Ended ||
+               own->phase == engine::TouchPhase::Canceled) {
+        if (own)
+            _dropScreenPos = own->position;
         _isBeingDragged = false;
         Reset();
         if (_onClick)
@@ -148,13 +161,22 @@ void ActivityButton::OnFrame() {
     }
 }
 
+std::optional<engine::Touch> ActivityButton::OwnTouch() const {
+    for (int i = 0; i < TouchInput::TouchCount(); ++i) {
+        engine::Touch touch = TouchInput::GetTouch(i);
+        if (touch.fingerId == _touchId)
+            return touch;
+    }
+    return std::nullopt;
+}
+
 void ActivityButton::DoStartDragMobile() {
     if (_onDragStart)
         _onDragStart(AnchoredPosition());
     _isBeingDragged = true;
-    engine::Touch touch = TouchInput::GetTouch(0);
-    _touchId = touch.fingerId;
-    _dragOffset = AnchoredPosition() - ToVec(CoordsUtils::ScreenToUICoords(touch.position));
+    engine::Vec2 at = OwnTouch().value_or(TouchInput::GetTouch(0)).position;
+    _dropScreenPos = at;
+    _dragOffset = AnchoredPosition() - ToVec(CoordsUtils::ScreenToUICoords(at));
     if (GrabState* state = Grab())
         state->grabbed = this;
     OnStartDrag();

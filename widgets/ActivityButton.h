@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Math.h"
 #include "platform/ui/PointerHandlers.h"
 
@@ -30,6 +32,9 @@ class ActivityButton : public engine::Component,
     engine::Vec2 StartPos() const { return _startPos; }
     bool IsDraggable() const { return _draggable; }
     bool IsBeingDragged() const { return _isBeingDragged; }
+    // Where the finger (or mouse) that carried the button was when it last moved or lifted, in
+    // screen pixels: the point a drop is judged at when the item itself is not the measure.
+    engine::Vec2 DropScreenPosition() const { return _dropScreenPos; }
 
     void Init(bool draggable, PositionCallback onClick);
     void Init(bool draggable, PositionCallback onDragEnd, PositionCallback onDragStart);
@@ -71,6 +76,8 @@ class ActivityButton : public engine::Component,
 
   private:
     static bool IsUIOpen();
+    // This frame's state of the finger that carries (or is about to carry) the button.
+    std::optional<engine::Touch> OwnTouch() const;
 
     bool _draggable = false;
     PositionCallback _onClick;
@@ -82,6 +89,7 @@ class ActivityButton : public engine::Component,
     engine::Vec2 _dragOffset;
     engine::Vec2 _startPos;
     int _touchId = 0;
+    engine::Vec2 _dropScreenPos;
 };
 
 }  // namespace cueplay::widgets

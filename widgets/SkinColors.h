@@ -8,8 +8,9 @@
 
 namespace cueplay::widgets {
 
-// The skin colours (and the one skin picture) the activity widgets and screens paint with. One per world; the
-// skin writes its colours here when it is applied, and until then the activity screen's design colours hold.
+// The skin colours (and the few skin pictures) the activity widgets and screens paint with. One per world;
+// the skin writes its colours here when it is applied, and until then the activity screen's design colours
+// hold.
 struct SkinColors {
     engine::Color MainColor = engine::Color::Rgba8(0x1f, 0x2a, 0x37);
     engine::Color ButtonHover = engine::Color::Rgba8(0xe3, 0xee, 0xfb);
@@ -24,6 +25,9 @@ struct SkinColors {
     std::shared_ptr<render::Sprite> TestingButton;
     // The skin's main background: what a step without video or picture of its own shows.
     std::shared_ptr<render::Sprite> MainBG;
+    // The slider activity's handle and track pictures; null keeps the slider template's design.
+    std::shared_ptr<render::Sprite> SliderHandleImage;
+    std::shared_ptr<render::Sprite> SliderBGImage;
 
     static SkinColors& Current();
 };

@@ -25,4 +25,32 @@ engine::Touch TouchInput::GetTouch(int index) {
     return touch;
 }
 
+bool TouchInput::PointerDown() {
+    if (engine::Input::TouchCount() > 0)
+        return engine::Input::GetTouch(0).phase == engine::TouchPhase::Began;
+    return engine::Input::GetPrimaryButtonDown();
+}
+
+bool TouchInput::PointerHeld() {
+    if (engine::Input::TouchCount() > 0) {
+        engine::TouchPhase phase = engine::Input::GetTouch(0).phase;
+        return phase != engine::TouchPhase::Ended && phase != engine::TouchPhase::Canceled;
+    }
+    return engine::Input::GetPrimaryButton();
+}
+
+bool TouchInput::PointerUp() {
+    if (engine::Input::TouchCount() > 0) {
+        engine::TouchPhase phase = engine::Input::GetTouch(0).phase;
+        return phase == engine::TouchPhase::Ended || phase == engine::TouchPhase::Canceled;
+    }
+    return engine::Input::GetPrimaryButtonUp();
+}
+
+engine::Vec2 TouchInput::PointerPosition() {
+    if (engine::Input::TouchCount() > 0)
+        return engine::Input::GetTouch(0).position;
+    return engine::Input::PointerPosition();
+}
+
 }  // namespace cueplay::widgets

@@ -43,7 +43,7 @@ bool CatalogBuilder::ParseModules(std::string_view text, std::vector<ModuleLine>
                 break;
             start = bar + 1;
         }
-        std::string where = "line " + std::to_string(number) + ": ";
+        std::string where = std::to_string(number) + ": ";
         if (fields.size() < 2 || fields.size() > 4) {
             AddProblem(error, where +
                                   "expected 'bundle name | display name | type | region' (type and region "
@@ -90,7 +90,7 @@ CatalogResult CatalogBuilder::Build(const fs::path& folder, const fs::path& modu
     if (!ParseModules(modules.Text, lines, problems)) {
         std::string prefixed;
         for (const std::string& line : core::ConfigFile::SplitLines(problems))
-            AddProblem(prefixed, modulesFile.string() + ": " + line);
+            AddProblem(prefixed, modulesFile.string() + ":" + line);
         result.Error = prefixed;
         return result;
     }

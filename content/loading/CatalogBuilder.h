@@ -38,7 +38,7 @@ class CatalogBuilder {
     static CatalogResult Build(const std::filesystem::path& folder, const std::filesystem::path& modulesFile,
                                int32_t version, const std::vector<std::filesystem::path>& ignore = {});
 
-    // False with the problems in `error` (each with its line number).
+    // False with the problems in `error`, one a line, each starting with its line number and ": ".
     static bool ParseModules(std::string_view text, std::vector<ModuleLine>& lines, std::string& error);
 };
 

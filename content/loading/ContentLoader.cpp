@@ -353,6 +353,25 @@ void ContentLoader::CancelDownload() {
     OnContentDownloaded.Invoke(*this, ContentLoadArgs(false, "Download cancelled.", _downloadingModule));
 }
 
+bool ContentLoader::ClearCache() {
+    if (_downloadRoutine.IsRunning()) {
+        engine::Log::Error("Cannot clear the downloaded content while a download runs");
+        return false;
+    }
+    _loadedBundle.reset();
+    _cachedBundleVersions = BundleVersions();
+    // The whole folder is ours: bundles, partial downloads and the version record go together, so
+    // nothing is left that could count as downloaded.
+    fs::path folder = storage::DataFolders::Writable(CACHED_BUNDLES_PATH);
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    if (ec) {
+        engine::Log::Error("Could not remove " + folder.string() + ": " + ec.message());
+        return false;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------- assets
 
 std::string ContentLoader::ParseAssetName(const std::string& assetPath) {

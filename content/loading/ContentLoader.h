@@ -64,6 +64,11 @@ class ContentLoader : public engine::SingleInstance<ContentLoader> {
     void LoadModuleContent(const ModuleProfile& moduleData, CompleteCallback onComplete,
                            ProgressCallback onProgress);
     void CancelDownload();
+    bool IsDownloading() const { return _downloadRoutine.IsRunning(); }
+    // Closes the open bundle and removes every downloaded bundle with the record of their versions,
+    // so each module is fetched again on its next start. Refused (false, logged) while a download
+    // runs, and false when the files cannot all be removed.
+    bool ClearCache();
 
     // Assets of the open bundle by the last component of `assetPath`; none (logged) when absent or
     // when the open bundle is not the chosen module's.

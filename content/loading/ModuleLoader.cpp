@@ -3,12 +3,23 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "activities/DaDActivity.h"
+#include "activities/ImageSwapActivity.h"
+#include "activities/MultiChoiceDaD.h"
+#include "activities/MultiChoicePaC.h"
+#include "activities/OrderStepsActivity.h"
 #include "activities/PaCActivityButton.h"
 #include "activities/PaCColorMap.h"
+#include "activities/PaHActivity.h"
+#include "activities/SliderActivity.h"
 #include "activities/VideoActivity.h"
 #include "activities/VideoPaC.h"
 #include "content/loading/ContentLoader.h"
+#include "content/schema/AnotherDragAndDrop.h"
 #include "content/schema/AnotherPointAndClick.h"
+#include "content/schema/ImageSlider.h"
+#include "content/schema/ImageSwap.h"
+#include "content/schema/OrderSteps.h"
 #include "content/schema/SchemaReader.h"
 #include "content/schema/XMLUtils.h"
 #include "core/AppController.h"
@@ -54,24 +65,37 @@ std::shared_ptr<T> ReadSchema(const std::string& path, const ModuleProfile& prof
     return std::shared_ptr<T>(std::move(read.Value));
 }
 
-std::unique_ptr<activities::ActivityBase> BuildPointAndClick(const Node& node, const std::string& name,
-                                                             ActivityType type,
-                                                             const ModuleProfile& profile) {
+// The point-and-click index and the step document it names, with the index's correct answers.
+std::shared_ptr<AnotherPointAndClick> ReadPointAndClick(const Node& node, const ModuleProfile& profile) {
     std::string indexText = LoadText(node.path, "point-and-click index");
-    std::shared_ptr<AnotherPointAndClick> schema;
     try {
         // The index is a plain document: its text is not token-processed.
         xml::Document index = XMLUtils::ReadDocument(indexText);
-        schema = ReadSchema<AnotherPointAndClick>(AnotherPointAndClick::ReadPaC2Path(index), profile);
+        std::shared_ptr<AnotherPointAndClick> schema =
+            ReadSchema<AnotherPointAndClick>(AnotherPointAndClick::ReadPaC2Path(index), profile);
         schema->ReadCorrectAnswers(index);
+        return schema;
     } catch (const xml::XmlError& e) {
         throw BuildError("point-and-click index " + Quote(node.path) + ": " + e.what());
     }
+}
+
+std::unique_ptr<activities::ActivityBase> BuildPointAndClick(const Node& node, const std::string& name,
+                                                             ActivityType type,
+                                                             const ModuleProfile& profile) {
+    std::shared_ptr<AnotherPointAndClick> schema = ReadPointAndClick(node, profile);
     if (schema->VideoPAC())
         return std::make_unique<activities::VideoPaC>(name, node.name, std::move(schema));
     if (schema->UsesActivityButtons())
         return std::make_unique<activities::PaCActivityButton>(name, node.name, type, std::move(schema));
     return std::make_unique<activities::PaCColorMap>(name, node.name, type, std::move(schema));
+}
+
+// An activity of kind T built from a step document of schema S at the node's path.
+template <class T, class S>
+std::unique_ptr<activities::ActivityBase> BuildFromStep(const Node& node, const std::string& name,
+                                                        const ModuleProfile& profile) {
+    return std::make_unique<T>(name, node.name, ReadSchema<S>(node.path, profile));
 }
 
 }  // namespace
@@ -183,20 +207,27 @@ std::unique_ptr<activities::ActivityBase> ModuleLoader::BuildActivity(const Node
             return BuildPointAndClick(node, name, type, profile);
         case ActivityType::Video:
             return std::make_unique<activities::VideoActivity>(name, node.path);
+        case ActivityType::ImageSwap:
+            return BuildFromStep<activities::ImageSwapActivity, XMLSchema::ImageSwap>(node, name, profile);
+        case ActivityType::OrderSteps:
+            return BuildFromStep<activities::OrderStepsActivity, XMLSchema::OrderSteps>(node, name, profile);
         case ActivityType::Random:
             engine::Log::Error(std::string("Did not construct node of type: ") + ToString(type));
             return nullptr;
         case ActivityType::MultiChoicePointAndClick:
+            return std::make_unique<activities::MultiChoicePaC>(name, node.name,
+                                                                ReadPointAndClick(node, profile));
         case ActivityType::DragAndDrop:
+            return BuildFromStep<activities::DaDActivity, XMLSchema::AnotherDragAndDrop>(node, name, profile);
         case ActivityType::MultiChoiceDragAndDrop:
+            return BuildFromStep<activities::MultiChoiceDaD, XMLSchema::AnotherDragAndDrop>(node, name,
+                                                                                            profile);
         case ActivityType::Slider:
+            return BuildFromStep<activities::SliderActivity, XMLSchema::ImageSlider>(node, name, profile);
         case ActivityType::PointAndHold:
-        case ActivityType::ImageSwap:
-        case ActivityType::OrderSteps:
-            break;
+            return BuildFromStep<activities::PaHActivity, XMLSchema::AnotherDragAndDrop>(node, name, profile);
     }
-    throw BuildError(std::string("activities of kind ") + ToString(type) +
-                     " cannot be built by this player yet");
+    throw BuildError("node type " + std::to_string(static_cast<int>(type)) + " is no activity kind");
 }
 
 }  // namespace cueplay::loading

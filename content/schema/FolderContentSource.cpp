@@ -2,28 +2,21 @@
 
 #include <fstream>
 #include <sstream>
-#include <system_error>
 
 namespace cueplay::XMLSchema {
 
-namespace {
-
-bool IsPlainName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
-}
-
-}  // namespace
+FolderContentSource::FolderContentSource(std::filesystem::path folder)
+    : _files(bundle::AssetFolder::Scan(folder)) {}
 
 bool FolderContentSource::Contains(const std::string& asset) const {
-    std::error_code ec;
-    return IsPlainName(asset) && std::filesystem::is_regular_file(_folder / asset, ec);
+    return !_files.Find(asset).empty();
 }
 
 std::optional<std::string> FolderContentSource::LoadText(const std::string& asset) {
-    if (!Contains(asset))
+    std::filesystem::path relative = _files.Find(asset);
+    if (relative.empty())
         return std::nullopt;
-    std::ifstream in(_folder / asset, std::ios::binary);
+    std::ifstream in(_files.Folder() / relative, std::ios::binary);
     if (!in)
         return std::nullopt;
     std::ostringstream text;
@@ -34,7 +27,17 @@ std::optional<std::string> FolderContentSource::LoadText(const std::string& asse
 }
 
 std::string FolderContentSource::Describe(const std::string& asset) const {
-    return (_folder / asset).string();
+    if (asset.empty())
+        return _files.Folder().string();
+    std::filesystem::path relative = _files.Find(asset);
+    return (_files.Folder() / (relative.empty() ? std::filesystem::path(asset) : relative)).string();
+}
+
+std::vector<LintProblem> FolderContentSource::SourceProblems() const {
+    std::vector<LintProblem> problems;
+    for (const std::string& problem : _files.Problems())
+        problems.push_back({LintProblem::Severity::Error, "", 0, problem});
+    return problems;
 }
 
 }  // namespace cueplay::XMLSchema

@@ -2,6 +2,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "content/schema/LintProblem.h"
 
 namespace cueplay::XMLSchema {
 
@@ -14,6 +17,9 @@ class IContentSource {
     virtual std::optional<std::string> LoadText(const std::string& asset) = 0;
     // How messages name an asset of this source ("lesson/steps.xml", "pump.bundle:steps.xml").
     virtual std::string Describe(const std::string& asset) const = 0;
+    // What keeps the source from being read as a bundle would be (two files of one name), with no
+    // asset of their own; none for a bundle.
+    virtual std::vector<LintProblem> SourceProblems() const { return {}; }
 };
 
 }  // namespace cueplay::XMLSchema

@@ -1,21 +1,15 @@
 #include "content/schema/LessonLinter.h"
 
+#include "content/schema/LintUnreadNames.h"
+#include "content/schema/PointAndClickLint.h"
+#include "platform/bundle/BundleNames.h"
+
 #include <algorithm>
 #include <set>
 
 namespace cueplay::XMLSchema {
 
 namespace {
-
-std::string Quote(const std::string& text) {
-    return "'" + text + "'";
-}
-
-// The read error without the "line N: " that the problem's own line carries.
-std::string Detail(const std::string& error, int line) {
-    std::string prefix = "line " + std::to_string(line) + ": ";
-    return line > 0 && error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error;
-}
 
 bool IsTokenChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -61,19 +55,21 @@ void LessonLinter::ScanTokens(const std::string& asset, const std::string& proce
             return;
         std::string list;
         for (size_t k = 0; k < tokens.size() && k < NAMED; ++k)
-            list += (list.empty() ? "" : ", ") + Quote(tokens[k]);
+            list += (list.empty() ? "" : ", ") + LintProblem::Quote(tokens[k]);
         if (tokens.size() > NAMED)
             list += " and " + std::to_string(tokens.size() - NAMED) + " more";
         std::string subject =
-            tokens.size() == 1 ? "content token " + list + " stays" : "content tokens " + list + " stay";
+            tokens.size() == 1 ? "content token " + list + " is" : "content tokens " + list + " are";
         if (XMLUtils::IsBlank(_moduleType))
             Warning(asset, line,
                     subject +
-                        " in the text of an untyped module; lint with --type (and --region) to read it as a "
-                        "typed module is read");
+                        " left in the text as written, because the module is read untyped; lint with --type "
+                        "(and --region) to read it as the player reads a module of that type");
         else
             Warning(asset, line,
-                    subject + " in the text (a variant block must close with __END__ on its own line)");
+                    subject +
+                        " left in the text as written: a variant block must close with __END__ on the same "
+                        "line, and only __MODULE_TYPE__ and __MODULE_REGION__ stand alone");
     };
     int line = 1;
     std::vector<std::string> tokens;  // in order of appearance
@@ -110,17 +106,46 @@ std::optional<std::string> LessonLinter::LoadDocument(const std::string& path, c
         return std::nullopt;
     }
     std::string asset = AssetName(path);
+    _named.insert(asset);
     std::optional<std::string> text = _source.LoadText(asset);
     if (!text) {
-        std::string message = what + " " + Quote(path) + " is missing (no asset " + Quote(asset) + ")";
+        std::string message = what + " " + LintProblem::Quote(path) + " is missing (no asset " +
+                              LintProblem::Quote(asset) + ")";
         std::string trimmed = AssetName(XMLUtils::FixWhitespace(path));
         if (trimmed != asset && _source.Contains(trimmed))
-            message += "; the path has white space around " + Quote(trimmed);
+            message += "; the path has white space around " + LintProblem::Quote(trimmed);
         Error(fromAsset, fromLine, message);
         return std::nullopt;
     }
     ++_documentsRead;
     return text;
+}
+
+template <class T>
+std::unique_ptr<T> LessonLinter::ReadChecked(const std::string& text, const std::string& asset) {
+    std::string processed = SchemaReader::ProcessTokens(text, _moduleType, _moduleRegion);
+    ScanTokens(asset, processed);
+    xml::ReadTrace trace;
+    SchemaRead<T> read = SchemaReader::Read<T>(text, _moduleType, _moduleRegion, &trace);
+    TakeLogs(asset);
+    if (!read.Success) {
+        std::string message = "does not read as <" + std::string(T::XML_NAME) +
+                              ">: " + LintProblem::WithoutLine(read.Error, read.Line);
+        if (std::optional<std::string> hint = LintUnreadNames::RawRichTextHint(processed, read.Line))
+            message += "; " + *hint;
+        Error(asset, read.Line, message);
+        return nullptr;
+    }
+    CheckUnread(processed, trace, asset);
+    return std::move(read.Value);
+}
+
+void LessonLinter::CheckUnread(const std::string& processed, const xml::ReadTrace& trace,
+                               const std::string& asset) {
+    // The same text again, untraced, so that walking it asks for nothing.
+    xml::Document document = XMLUtils::ReadDocument(processed);
+    for (LintProblem& problem : LintUnreadNames::Find(document, trace, asset))
+        _problems.push_back(std::move(problem));
 }
 
 template <class T>
@@ -130,17 +155,19 @@ std::unique_ptr<T> LessonLinter::ReadStep(const std::string& path, const std::st
     std::optional<std::string> text = LoadDocument(path, fromAsset, fromLine, "step document");
     if (!text)
         return nullptr;
-    ScanTokens(asset, SchemaReader::ProcessTokens(*text, _moduleType, _moduleRegion));
-    SchemaRead<T> read = SchemaReader::Read<T>(*text, _moduleType, _moduleRegion);
-    TakeLogs(asset);
-    if (!read.Success) {
-        Error(asset, read.Line,
-              "does not read as <" + std::string(T::XML_NAME) + ">: " + Detail(read.Error, read.Line));
-        return nullptr;
+    std::unique_ptr<T> step = ReadChecked<T>(*text, asset);
+    if (step)
+        CheckImages(*step, asset);
+    if (step && _videos) {
+        _videos->CheckStep(*step, asset);
+        TakeVideoProblems();
     }
-    CheckImages(*read.Value, asset);
-    return std::move(read.Value);
+    return step;
 }
+
+// The point-and-click checks read their step documents through it too.
+template std::unique_ptr<AnotherPointAndClick> LessonLinter::ReadStep<AnotherPointAndClick>(
+    const std::string&, const std::string&, int, std::string&);
 
 const LintImages::Result* LessonLinter::CheckImageAsset(const std::string& path, const std::string& asset,
                                                         int line, const std::string& what, bool colorMap) {
@@ -148,9 +175,12 @@ const LintImages::Result* LessonLinter::CheckImageAsset(const std::string& path,
         Error(asset, line, what + " is blank");
         return nullptr;
     }
+    _named.insert(AssetName(path));
     const LintImages::Result& result = _images.Check(AssetName(path), colorMap);
     if (!result.Loads) {
-        Error(asset, line, what + " " + Quote(path) + " " + result.Problem);
+        Error(asset, line, what + " " + LintProblem::Quote(path) + " " + result.Problem);
+        if (!_source.Contains(AssetName(path)))
+            _problems.back().MissingPicture = AssetName(path);
         return nullptr;
     }
     return &result;
@@ -160,7 +190,7 @@ void LessonLinter::CheckRegionColor(const std::string& color, const LintImages::
                                     const std::string& mapPath, const std::string& asset, int line,
                                     const std::string& what) {
     if (std::optional<std::string> problem = LintImages::ColorProblem(color, map, mapPath))
-        Error(asset, line, what + " colour " + Quote(color) + " " + *problem);
+        Error(asset, line, what + " colour " + LintProblem::Quote(color) + " " + *problem);
 }
 
 void LessonLinter::CheckImages(const NodeBase& step, const std::string& asset) {
@@ -196,6 +226,9 @@ std::vector<LintProblem> LessonLinter::Run() {
     _problems.clear();
     _images.Clear();
     _documentsRead = 0;
+    _named = {LESSON_ASSET};
+    _lessonBundles.clear();
+    _problems = _source.SourceProblems();
     _logs = std::make_unique<engine::LogCapture>(true);
 
     std::optional<std::string> text = _source.LoadText(LESSON_ASSET);
@@ -205,15 +238,24 @@ std::vector<LintProblem> LessonLinter::Run() {
         return _problems;
     }
     ++_documentsRead;
-    ScanTokens(LESSON_ASSET, SchemaReader::ProcessTokens(*text, _moduleType, _moduleRegion));
-    SchemaRead<LessonSection> read = SchemaReader::Read<LessonSection>(*text, _moduleType, _moduleRegion);
-    TakeLogs(LESSON_ASSET);
-    if (!read.Success) {
-        Error(LESSON_ASSET, read.Line, "does not read as <LessonSection>: " + Detail(read.Error, read.Line));
+    std::unique_ptr<LessonSection> read = ReadChecked<LessonSection>(*text, LESSON_ASSET);
+    if (!read) {
         _logs.reset();
         return _problems;
     }
-    const LessonSection& lesson = *read.Value;
+    const LessonSection& lesson = *read;
+    // Where the lesson's own records stand, for the messages about them.
+    std::vector<int> bundleLines;
+    int videoLine = 0;
+    {
+        xml::Document lines =
+            XMLUtils::ReadDocument(SchemaReader::ProcessTokens(*text, _moduleType, _moduleRegion));
+        for (const xml::Element& entry : lines.Select("/LessonSection/ModuleBundleData"))
+            bundleLines.push_back(entry.Line());
+        videoLine = lines.SelectSingle("/LessonSection/InstructionalVideo").Line();
+    }
+    CheckBundleNames(lesson, bundleLines);
+    StartVideoChecks(lesson, videoLine);
     if (lesson.UnusedRandomNodesLine > 0) {
         Error(
             LESSON_ASSET, lesson.UnusedRandomNodesLine,
@@ -224,33 +266,88 @@ std::vector<LintProblem> LessonLinter::Run() {
         Warning(LESSON_ASSET, 0, "the lesson has no nodes");
     for (const Node& node : lesson.Nodes)
         LintNode(node);
+    if (_videos)
+        _videosProbed = _videos->VideosProbed();
+    _videos.reset();
     _logs.reset();
     return _problems;
+}
+
+void LessonLinter::StartVideoChecks(const LessonSection& lesson, int line) {
+    _videos.reset();
+    _videosProbed = 0;
+    if (!_videoProbe)
+        return;
+    std::string bundleName = _bundleName;
+    if (bundleName.empty() && lesson.Bundles.size() == 1)
+        bundleName = XMLUtils::FixWhitespace(lesson.Bundles.front().BundleName);
+    if (bundleName.empty()) {
+        Error(LESSON_ASSET, 0,
+              "the videos cannot be looked up on the content host: the bundle's name is not known (give "
+              "--name, or name it in the lesson's <ModuleBundleData>)");
+        return;
+    }
+    _videos = std::make_unique<LintVideos>(*_videoProbe, bundleName);
+    bool named = !XMLUtils::IsBlank(lesson.InstructionalVideo);
+    _videos->CheckInstructions(named ? lesson.InstructionalVideo : "instructions", named, LESSON_ASSET, line);
+    TakeVideoProblems();
+}
+
+void LessonLinter::TakeVideoProblems() {
+    if (!_videos)
+        return;
+    for (LintProblem& problem : _videos->TakeProblems())
+        _problems.push_back(std::move(problem));
+}
+
+void LessonLinter::CheckBundleNames(const LessonSection& lesson, const std::vector<int>& lines) {
+    _lessonBundles = lesson.Bundles;
+    auto lineOf = [&](size_t i) { return i < lines.size() ? lines[i] : 0; };
+    bool matched = false;
+    for (size_t i = 0; i < lesson.Bundles.size(); ++i) {
+        const ModuleBundleData& entry = lesson.Bundles[i];
+        std::string name = XMLUtils::FixWhitespace(entry.BundleName);
+        if (std::string why = bundle::BundleNames::Problem(name); !why.empty())
+            Error(LESSON_ASSET, lineOf(i),
+                  "the lesson's BundleName " + LintProblem::Quote(entry.BundleName) +
+                      " is not a plain name: " + why);
+        matched = matched || name == _bundleName;
+    }
+    if (!_bundleName.empty() && !lesson.Bundles.empty() && !matched)
+        Error(LESSON_ASSET, lineOf(0),
+              "the lesson names its bundle " + LintProblem::Quote(lesson.Bundles.front().BundleName) +
+                  ", but the bundle is " + LintProblem::Quote(_bundleName) +
+                  "; the catalogue's BundleName, the bundle's name and the lesson's must agree");
 }
 
 void LessonLinter::LintNode(const Node& node) {
     std::optional<ActivityType> kind = ActivityTypeFromString(node.type);
     if (!kind) {
         Error(LESSON_ASSET, node.SourceLine,
-              "unknown node type " + Quote(node.type) +
+              "unknown node type " + LintProblem::Quote(node.type) +
                   " (types are case-sensitive); the player reads it as DragAndDrop");
         kind = ActivityType::DragAndDrop;
     }
     switch (*kind) {
         case ActivityType::Random:
             Error(LESSON_ASSET, node.SourceLine,
-                  "Random placeholder " + Quote(node.instructions) +
+                  "Random placeholder " + LintProblem::Quote(node.instructions) +
                       " has no <RandomNodes> to replace it; the player skips it");
             break;
         case ActivityType::Video:
-            if (XMLUtils::IsBlank(node.path))
+            if (XMLUtils::IsBlank(node.path)) {
                 Error(LESSON_ASSET, node.SourceLine,
-                      "Video node " + Quote(node.instructions) + " names no video");
+                      "Video node " + LintProblem::Quote(node.instructions) + " names no video");
+            } else if (_videos) {
+                _videos->CheckVideo(node.path, LESSON_ASSET, node.SourceLine,
+                                    "node " + LintProblem::Quote(node.instructions));
+                TakeVideoProblems();
+            }
             break;
         case ActivityType::PointAndClick:
         case ActivityType::PointAndVibrate:
         case ActivityType::MultiChoicePointAndClick:
-            LintPointAndClick(node, *kind);
+            PointAndClickLint(*this).Run(node, *kind);
             break;
         case ActivityType::DragAndDrop:
         case ActivityType::MultiChoiceDragAndDrop:
@@ -267,123 +364,6 @@ void LessonLinter::LintNode(const Node& node) {
             LintOrderSteps(node);
             break;
     }
-}
-
-void LessonLinter::LintPointAndClick(const Node& node, ActivityType kind) {
-    std::string indexAsset = AssetName(node.path);
-    std::optional<std::string> indexText =
-        LoadDocument(node.path, LESSON_ASSET, node.SourceLine, "point-and-click index");
-    if (!indexText)
-        return;
-    // The index is read as a plain document: no tokens, no binding.
-    std::optional<xml::Document> index;
-    std::string pacPath;
-    try {
-        index = XMLUtils::ReadDocument(*indexText);
-        if (index->Root().Name() != "PointAndClick")
-            Warning(indexAsset, index->Root().Line(),
-                    "the index's root is <" + std::string(index->Root().Name()) + ">, not <PointAndClick>");
-        pacPath = AnotherPointAndClick::ReadPaC2Path(*index);
-    } catch (const xml::XmlError& e) {
-        Error(indexAsset, e.Line(), Detail(e.what(), e.Line()));
-        return;
-    }
-    int pathLine = index->SelectSingle("/PointAndClick/PointAndClickXML").Line();
-    std::string asset;
-    std::unique_ptr<AnotherPointAndClick> s =
-        ReadStep<AnotherPointAndClick>(pacPath, indexAsset, pathLine, asset);
-    if (!s)
-        return;
-    s->ReadCorrectAnswers(*index);
-    int root = s->SourceLine;
-
-    size_t questions = std::max<size_t>(1, s->CuePoints.size());
-    if (kind == ActivityType::MultiChoicePointAndClick && s->CuePoints.size() > 1) {
-        Error(asset, s->CuePoints[1].SourceLine,
-              "a multi-choice point-and-click step asks one question, but this cue point starts a second "
-              "(\"Multi Choice PAC does not support multiple activities yet!\")");
-        questions = 1;
-    }
-    bool buttons = s->UsesActivityButtons();
-    bool needsInstructions = buttons && kind != ActivityType::MultiChoicePointAndClick;
-    for (size_t q = 0; q < questions; ++q) {
-        int line = QuestionLine(*s, q, root);
-        std::string which =
-            "question " + std::to_string(q) +
-            (q < s->CuePoints.size() ? " (cue point " + Quote(s->CuePoints[q].Name) + ")" : "");
-        if (buttons && q >= s->ChoicesList.size())
-            Error(asset, line, which + " has no <Choices> entry " + std::to_string(q) + " to ask");
-        if (!buttons && q >= s->ColorMaps.size())
-            Error(asset, line,
-                  which + " has no <HitAreas>/<ColorMap> entry " + std::to_string(q) + " to ask");
-        if (needsInstructions && (!s->InstructionList || q >= s->InstructionList->Instructions.size()))
-            Error(asset, line, which + " has no <InstructionList>/<Instructions> entry " + std::to_string(q));
-    }
-    if (!buttons && s->Images.empty())
-        Error(asset, root, "a colour-map question needs at least one image in <Images>");
-    // Once a question whose cue point does not loop is answered, the player leaves the video paused
-    // at that cue point. A later colour-map question that opens, or takes clicks, only when the
-    // video reaches its own cue point then never does.
-    const bool opensAtItsCue = !(s->generateUIAtStart || s->InstructionList) || s->waitForCuePoint;
-    if (!buttons && kind != ActivityType::MultiChoicePointAndClick && s->Videos.size() == 1 &&
-        opensAtItsCue) {
-        for (size_t q = 1; q < s->CuePoints.size(); ++q) {
-            if (s->CuePoints[q - 1].looping)
-                continue;
-            Warning(asset, s->CuePoints[q].SourceLine,
-                    "question " + std::to_string(q) + " (cue point " + Quote(s->CuePoints[q].Name) +
-                        ") waits for the video to reach its cue point, but the video stays paused at cue "
-                        "point " +
-                        Quote(s->CuePoints[q - 1].Name) +
-                        " once the question before is answered: make that cue point loop, or this "
-                        "question never opens");
-        }
-    }
-
-    std::set<std::string> offered;
-    for (const AnotherPointAndClick::Choices& choices : s->ChoicesList) {
-        for (const AnotherPointAndClick::Choice& choice : choices.Options) {
-            offered.insert(choice.name);
-            if (choices.UsesImageButtons())
-                CheckIndex(choice.ImageContent, s->Images, "<Images>", asset, choice.SourceLine,
-                           "image button " + Quote(choice.name) + " shows image");
-        }
-    }
-    if (s->VideoPAC()) {
-        for (const AnotherPointAndClick::Choices& choices : s->ChoicesList) {
-            if (choices.Options.size() > s->Videos.size())
-                Error(asset, choices.SourceLine,
-                      "video choices need one video each: " + std::to_string(choices.Options.size()) +
-                          " choices, " + std::to_string(s->Videos.size()) + " videos");
-        }
-    }
-    for (const AnotherPointAndClick::ColorMap& map : s->ColorMaps) {
-        const LintImages::Result* image = CheckImageAsset(map.Map, asset, map.SourceLine, "colour map", true);
-        for (const AnotherPointAndClick::Structure& structure : map.Structures) {
-            offered.insert(structure.name);
-            if (!buttons)
-                CheckRegionColor(structure.Color, image, map.Map, asset, structure.SourceLine,
-                                 "region " + Quote(structure.name));
-            if (kind == ActivityType::MultiChoicePointAndClick) {
-                CheckIndex(structure.HiddenImage, s->Images, "<Images>", asset, structure.SourceLine,
-                           "region " + Quote(structure.name) + " answer image");
-                if (!XMLUtils::IsBlank(structure.imgOnSelect))
-                    CheckImageAsset(structure.imgOnSelect, asset, structure.SourceLine, "selection image");
-            } else if (structure.HiddenImage < 0 ||
-                       static_cast<size_t>(structure.HiddenImage) >= std::max<size_t>(1, s->Images.size())) {
-                Warning(asset, structure.SourceLine,
-                        "region " + Quote(structure.name) + " hidden image " +
-                            std::to_string(structure.HiddenImage) +
-                            " is outside <Images>; no answer overlay is shown for it");
-            }
-        }
-    }
-    for (const std::string& answer : s->CorrectAnswers) {
-        if (!offered.count(answer))
-            Warning(indexAsset, pathLine, "correct answer " + Quote(answer) + " is offered by no question");
-    }
-    if (kind == ActivityType::PointAndVibrate && !s->Vibrate)
-        Warning(asset, root, "a point-and-vibrate step without <Vibrate> has no vibration gate");
 }
 
 void LessonLinter::LintDragAndDrop(const Node& node, ActivityType kind) {
@@ -428,7 +408,8 @@ void LessonLinter::LintDragAndDrop(const Node& node, ActivityType kind) {
     for (size_t i = 0; i < s->HitAreas.size(); ++i) {
         const AnotherDragAndDrop::HitArea& item = s->HitAreas[i];
         std::string which = "item " + std::to_string(i);
-        if (i >= map.Areas.size())
+        // A collection judges every item by the first area (its zone); only placing needs one each.
+        if (kind == ActivityType::DragAndDrop && i >= map.Areas.size())
             Error(asset, item.SourceLine,
                   which + " has no colour-map <Area> " + std::to_string(i) + " for its target");
         if (textItems)
@@ -465,7 +446,8 @@ void LessonLinter::LintSlider(const Node& node) {
     }
     if (slider.orientation != "horizontal" && slider.orientation != "vertical")
         Warning(asset, slider.SourceLine,
-                "orientation " + Quote(slider.orientation) + " is neither \"horizontal\" nor \"vertical\"");
+                "orientation " + LintProblem::Quote(slider.orientation) +
+                    " is neither \"horizontal\" nor \"vertical\"");
     if (!XMLUtils::IsBlank(slider.BackgroundImage))
         CheckImageAsset(slider.BackgroundImage, asset, slider.SourceLine, "background image");
 }
@@ -475,6 +457,15 @@ void LessonLinter::LintImageSwap(const Node& node) {
     std::unique_ptr<ImageSwap> s = ReadStep<ImageSwap>(node.path, LESSON_ASSET, node.SourceLine, asset);
     if (!s)
         return;
+    if (s->CuePoints.size() > 1)
+        Error(asset, s->CuePoints[1].SourceLine,
+              "an image-swap step asks one question, but this cue point starts a second (\"Image Swap does "
+              "not support multiple activities yet!\")");
+    if (!s->UsesColorMap() && s->GeneratedSteps.size() > 18)
+        Warning(asset, s->GeneratedSteps[18].SourceLine,
+                "the image-swap widget has places for 18 pictures; the " +
+                    std::to_string(s->GeneratedSteps.size() - 18) +
+                    " after them are laid out below its area");
     std::vector<int32_t> pictures;
     int line = s->SourceLine;
     if (s->UsesColorMap()) {

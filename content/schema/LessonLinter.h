@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "content/schema/LessonSection.h"
 #include "content/schema/LintImages.h"
 #include "content/schema/LintProblem.h"
+#include "content/schema/LintVideos.h"
 #include "content/schema/OrderSteps.h"
 #include "content/schema/SchemaReader.h"
 #include "platform/engine/Log.h"
@@ -30,14 +32,28 @@ class LessonLinter {
 
     LessonLinter(IContentSource& source, std::string moduleType, std::string moduleRegion);
 
+    // The name the module's bundle has (or will have): the lesson's BundleName must be it.
+    void SetBundleName(std::string name) { _bundleName = std::move(name); }
+    // Also look every video up where the player streams it from (none: the videos are not checked).
+    void SetVideoProbe(IVideoProbe* probe) { _videoProbe = probe; }
+    // Videos looked up by the last Run.
+    int VideosProbed() const { return _videosProbed; }
+
     std::vector<LintProblem> Run();
     // Documents read by the last Run.
     int DocumentsRead() const { return _documentsRead; }
+    // Every asset the last Run looked for: the lesson, the documents and pictures it names.
+    const std::set<std::string>& NamedAssets() const { return _named; }
+    // The lesson's own ModuleBundleData entries, as the last Run read them.
+    const std::vector<ModuleBundleData>& LessonBundles() const { return _lessonBundles; }
 
     // The asset a lesson path names: its last component.
     static std::string AssetName(const std::string& path);
 
   private:
+    // The checks of the point-and-click kinds, which read documents and report through this.
+    friend class PointAndClickLint;
+
     void Add(LintProblem::Severity level, const std::string& asset, int line, const std::string& message);
     void Error(const std::string& asset, int line, const std::string& message) {
         Add(LintProblem::Severity::Error, asset, line, message);
@@ -52,6 +68,11 @@ class LessonLinter {
     // The text of a document a node or index names; reports it when absent.
     std::optional<std::string> LoadDocument(const std::string& path, const std::string& fromAsset,
                                             int fromLine, const std::string& what);
+    // A lesson or step document read as the player reads it, with what it holds that the read
+    // never looked at; none (reported) when it does not read.
+    template <class T>
+    std::unique_ptr<T> ReadChecked(const std::string& text, const std::string& asset);
+    void CheckUnread(const std::string& processed, const xml::ReadTrace& trace, const std::string& asset);
     template <class T>
     std::unique_ptr<T> ReadStep(const std::string& path, const std::string& fromAsset, int fromLine,
                                 std::string& asset);
@@ -68,8 +89,13 @@ class LessonLinter {
                     const std::string& asset, int line, const std::string& what);
     int QuestionLine(const NodeBase& step, size_t question, int rootLine) const;
 
+    // `lines`: where each of the lesson's ModuleBundleData entries stands.
+    void CheckBundleNames(const LessonSection& lesson, const std::vector<int>& lines);
+    // `line`: of the lesson's InstructionalVideo, 0 when it has none.
+    void StartVideoChecks(const LessonSection& lesson, int line);
+    // Moves what the video checks found to the problems, in the order of the documents.
+    void TakeVideoProblems();
     void LintNode(const Node& node);
-    void LintPointAndClick(const Node& node, ActivityType kind);
     void LintDragAndDrop(const Node& node, ActivityType kind);
     void LintSlider(const Node& node);
     void LintImageSwap(const Node& node);
@@ -82,6 +108,12 @@ class LessonLinter {
     std::unique_ptr<engine::LogCapture> _logs;
     int _documentsRead = 0;
     LintImages _images;
+    std::string _bundleName;
+    std::set<std::string> _named;
+    std::vector<ModuleBundleData> _lessonBundles;
+    IVideoProbe* _videoProbe = nullptr;
+    std::unique_ptr<LintVideos> _videos;
+    int _videosProbed = 0;
 };
 
 }  // namespace cueplay::XMLSchema

@@ -37,6 +37,16 @@ void ReportProgress(zip_t*, double fraction, void* user) {
 
 PackResult BundleWriter::Pack(const fs::path& folder, const fs::path& output, const std::string& name,
                               const Progress& progress) {
+    AssetFolder scanned = AssetFolder::Scan(folder);
+    std::vector<std::string> assets;
+    for (const auto& [asset, path] : scanned.Assets())
+        assets.push_back(asset);
+    return Pack(scanned, assets, output, name, progress);
+}
+
+PackResult BundleWriter::Pack(const AssetFolder& scanned, const std::vector<std::string>& wanted,
+                              const fs::path& output, const std::string& name, const Progress& progress) {
+    const fs::path& folder = scanned.Folder();
     std::error_code ec;
     if (!fs::is_directory(folder, ec))
         return Fail("'" + folder.string() + "' is not a folder");
@@ -46,26 +56,25 @@ PackResult BundleWriter::Pack(const fs::path& folder, const fs::path& output, co
     fs::path outFolder = fs::absolute(output, ec).parent_path();
     if (!fs::is_directory(outFolder, ec))
         return Fail("the output folder '" + outFolder.string() + "' does not exist");
-    if (fs::equivalent(outFolder, folder, ec))
-        return Fail("the output must not be written inside the folder being packed");
+    for (fs::path at = outFolder; !at.empty(); at = at.parent_path()) {
+        if (fs::equivalent(at, folder, ec))
+            return Fail("the output must not be written inside the folder being packed");
+        if (at == at.root_path())
+            break;
+    }
+    if (!scanned.Ok()) {
+        std::string why;
+        for (const std::string& problem : scanned.Problems())
+            why += (why.empty() ? "" : "\n") + problem;
+        return Fail(why);
+    }
 
     std::vector<std::string> assets;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        std::string entryName = entry.path().filename().string();
-        if (entry.is_symlink())
-            return Fail("'" + entryName + "' is a symbolic link; a bundle holds plain files only");
-        if (entry.is_directory())
-            return Fail("'" + entryName + "' is a folder; a bundle holds plain files only (flatten it)");
-        if (!entry.is_regular_file())
-            return Fail("'" + entryName + "' is not a regular file");
-        if (std::string why = BundleNames::Problem(entryName); !why.empty())
-            return Fail("file '" + entryName + "' is refused: " + why);
-        if (entryName == BundleNames::MANIFEST)
-            return Fail(std::string("'") + BundleNames::MANIFEST + "' is reserved for the bundle's manifest");
-        assets.push_back(entryName);
+    for (const std::string& asset : wanted) {
+        if (scanned.Find(asset).empty())
+            return Fail("'" + folder.string() + "' holds no file named '" + asset + "'");
+        assets.push_back(asset);
     }
-    if (ec)
-        return Fail("cannot list '" + folder.string() + "': " + ec.message());
     if (assets.empty())
         return Fail("'" + folder.string() + "' holds no files to pack");
     std::sort(assets.begin(), assets.end());
@@ -97,7 +106,7 @@ PackResult BundleWriter::Pack(const fs::path& folder, const fs::path& output, co
         return abandon("cannot add the manifest");
     }
     for (const std::string& asset : assets) {
-        std::string path = (folder / asset).string();
+        std::string path = (folder / scanned.Find(asset)).string();
         zip_source_t* source = zip_source_file(za, path.c_str(), 0, -1);
         if (!source)
             return abandon("cannot read '" + asset + "'");

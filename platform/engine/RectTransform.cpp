@@ -123,6 +123,12 @@ std::array<Vec2, 4> RectTransform::WorldCorners() const {
 }
 
 bool RectTransform::ContainsWorldPoint(Vec2 p) const {
+    // Scaled to nothing on some axis (here or above), the rectangle covers no point at all.
+    for (const Object* node = _owner; node; node = node->Parent()) {
+        Vec2 scale = node->Rect()._scale;
+        if (scale.x == 0 || scale.y == 0)
+            return false;
+    }
     Vec2 local = WorldToLocal(p);
     Rect r = LocalRect();
     return local.x >= r.x && local.x <= r.x + r.width && local.y >= r.y && local.y <= r.y + r.height;

@@ -178,6 +178,24 @@ Object* World::Find(std::string_view path) const {
     return nullptr;
 }
 
+Object* World::FindActive(const std::function<bool(Object&)>& match) const {
+    std::function<Object*(Object*)> walk = [&](Object* o) -> Object* {
+        if (!o->IsActiveSelf())
+            return nullptr;
+        if (match(*o))
+            return o;
+        for (size_t i = 0; i < o->ChildCount(); ++i)
+            if (Object* found = walk(o->GetChild(i)))
+                return found;
+        return nullptr;
+    };
+    for (Scene* scene : LoadedScenes())
+        for (auto& root : scene->_roots)
+            if (Object* found = walk(root.get()))
+                return found;
+    return nullptr;
+}
+
 void World::MarkPersistent(Object* object) {
     Object* root = object;
     while (root->_parent)

@@ -63,6 +63,9 @@ class World {
     std::vector<Scene*> LoadedScenes() const;
     // Finds an active object by "/"-separated path from a root, in any loaded scene.
     Object* Find(std::string_view path) const;
+    // The first active object that `match` accepts, depth first over every loaded scene in drawing
+    // order (inactive subtrees are skipped).
+    Object* FindActive(const std::function<bool(Object&)>& match) const;
     template <class T>
     T* FindComponent(bool includeInactive = false) const;
     template <class T>

@@ -56,7 +56,9 @@ class BackgroundDownload::FileTransfer : public detail::Transfer {
         // Start writeback as the data arrives, without waiting for it, so the fsync before the
         // rename finds little left to do instead of a whole bundle.
         if (written - flushed >= FLUSH_STEP) {
+#ifndef __EMSCRIPTEN__  // the browser's files are in memory: nothing to write back
             ::sync_file_range(fd, flushed, written - flushed, SYNC_FILE_RANGE_WRITE);
+#endif
             flushed = written;
         }
         return true;

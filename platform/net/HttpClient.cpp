@@ -72,6 +72,9 @@ struct HttpClient::Impl {
         long status = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         t.status = status;
+        char* effective = nullptr;
+        if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+            t.effectiveUrl = effective;
         if (code == CURLE_OK) {
             t.networkError = false;
             if (status >= 400)
@@ -187,6 +190,8 @@ void HttpClient::Start(const std::shared_ptr<detail::Transfer>& transfer) {
     }
     if (entry.headers)
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, entry.headers);
+    if (o.headOnly)
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteCallback);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);

@@ -1,7 +1,6 @@
 #include "platform/net/HttpRequest.h"
 
-#include <curl/curl.h>
-
+#include "platform/codec/PercentEncoding.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Transfer.h"
 
@@ -42,6 +41,13 @@ HttpRequest HttpRequest::Get(std::string url) {
     return HttpRequest(std::move(transfer));
 }
 
+HttpRequest HttpRequest::Head(std::string url) {
+    auto transfer = std::make_shared<BodyTransfer>();
+    transfer->options.url = std::move(url);
+    transfer->options.headOnly = true;
+    return HttpRequest(std::move(transfer));
+}
+
 HttpRequest HttpRequest::PostForm(std::string url, const FormFields& fields) {
     auto transfer = std::make_shared<BodyTransfer>();
     transfer->options.url = std::move(url);
@@ -56,14 +62,10 @@ std::string HttpRequest::EncodeForm(const FormFields& fields) {
     for (const auto& [name, value] : fields) {
         if (!body.empty())
             body += '&';
-        // curl_easy_escape keeps exactly the RFC 3986 unreserved set and writes uppercase hex.
-        for (const std::string* part : {&name, &value}) {
-            char* escaped = curl_easy_escape(nullptr, part->data(), static_cast<int>(part->size()));
-            body += escaped ? escaped : "";
-            curl_free(escaped);
-            if (part == &name)
-                body += '=';
-        }
+        // The RFC 3986 unreserved set stays, everything else is "%XX" in uppercase hex.
+        body += codec::PercentEncoding::Encode(name);
+        body += '=';
+        body += codec::PercentEncoding::Encode(value);
     }
     return body;
 }
@@ -116,6 +118,9 @@ const std::string& HttpRequest::Body() const {
 }
 const std::string& HttpRequest::Url() const {
     return _transfer ? _transfer->options.url : EMPTY;
+}
+const std::string& HttpRequest::EffectiveUrl() const {
+    return _transfer ? _transfer->effectiveUrl : EMPTY;
 }
 
 }  // namespace cueplay::net

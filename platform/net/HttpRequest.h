@@ -26,6 +26,8 @@ using FormFields = std::vector<std::pair<std::string, std::string>>;
 class HttpRequest {
   public:
     static HttpRequest Get(std::string url);
+    // Asks for the status only (HEAD): whether a file is there without fetching it.
+    static HttpRequest Head(std::string url);
     // A POST with an application/x-www-form-urlencoded body; names and values are escaped here.
     static HttpRequest PostForm(std::string url, const FormFields& fields);
     // The body the form above sends: name=value pairs joined with "&", RFC 3986 escaping.
@@ -54,6 +56,8 @@ class HttpRequest {
     const std::string& Error() const;
     const std::string& Body() const;
     const std::string& Url() const;
+    // The last address asked once the request is done: Url() unless a redirect led elsewhere.
+    const std::string& EffectiveUrl() const;
 
   private:
     class BodyTransfer;

@@ -19,6 +19,7 @@ struct TransferOptions {
     // Downloads treat an HTTP error status as a failure and keep its page out of the file.
     bool failOnHttpError = false;
     bool acceptCompressed = true;
+    bool headOnly = false;        // a HEAD request: the status and no body
     long receiveBufferBytes = 0;  // 0: libcurl's default
 };
 
@@ -35,6 +36,7 @@ class Transfer {
     bool networkError = false;
     long status = 0;
     std::string error;
+    std::string effectiveUrl;  // the address the answer came from, after any redirects
     double bytesNow = 0.0;
     double bytesTotal = 0.0;  // 0 while the size is unknown
     double bytesSent = 0.0;   // of the request body

@@ -39,8 +39,21 @@ class Texture {
         _width = width;
         _height = height;
         _pixels.assign(static_cast<size_t>(width) * height * 4, 0);
+        _externalSource = 0;
         ++_revision;
     }
+
+    // A picture that lives outside our memory (a browser's video element, numbered by the backend
+    // that made it): the texture has its size but no pixels here, and the renderer copies the
+    // picture from the source itself each time the revision changes. 0 means pixels of our own.
+    void SetExternalSource(int source, int width, int height) {
+        _width = width;
+        _height = height;
+        _pixels.clear();
+        _externalSource = source;
+        ++_revision;
+    }
+    int ExternalSource() const { return _externalSource; }
 
     // The backend's GPU copy; owned and interpreted by the renderer that made it. Mutable: drawing
     // a texture (through a const reference) is what fills it.
@@ -53,6 +66,7 @@ class Texture {
     std::vector<uint8_t> _pixels;
     std::string _name;
     uint64_t _revision = 0;
+    int _externalSource = 0;
 };
 
 // A region of a texture shown as one picture. `rect` is in texture pixels, origin top-left.

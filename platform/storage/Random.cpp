@@ -1,5 +1,6 @@
 #include "platform/storage/Random.h"
 
+#include <algorithm>
 #include <random>
 
 namespace cueplay::storage {
@@ -10,17 +11,28 @@ std::mt19937_64& Engine() {
     return engine;
 }
 
+Random::Source& CurrentSource() {
+    static Random::Source source;
+    return source;
+}
+
 }  // namespace
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive)
         return minInclusive;
+    if (const Source& source = CurrentSource())
+        return std::clamp(source(minInclusive, maxExclusive), minInclusive, maxExclusive - 1);
     std::uniform_int_distribution<int> pick(minInclusive, maxExclusive - 1);
     return pick(Engine());
 }
 
 void Random::Seed(uint64_t seed) {
     Engine().seed(seed);
+}
+
+void Random::SetSource(Source source) {
+    CurrentSource() = std::move(source);
 }
 
 }  // namespace cueplay::storage

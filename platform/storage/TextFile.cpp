@@ -9,6 +9,10 @@
 #include <fstream>
 #include <sstream>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/storage/BrowserStorage.h"
+#endif
+
 namespace cueplay::storage {
 namespace {
 
@@ -112,7 +116,12 @@ ReadResult TextFile::ReadText(const fs::path& path) {
 }
 
 WriteResult TextFile::WriteText(const fs::path& path, std::string_view contents) {
-    return WriteBytes(path, contents);
+    WriteResult result = WriteBytes(path, contents);
+#ifdef __EMSCRIPTEN__
+    if (result.Ok)
+        BrowserStorage::Keep(path, contents);
+#endif
+    return result;
 }
 
 WriteResult TextFile::WriteBytes(const fs::path& path, std::string_view bytes) {

@@ -198,6 +198,8 @@ void InputField::HandleKeys(const std::vector<render::KeyEvent>& keys) {
                     changed = false;
                 }
                 LoseFocus();
+                if (k.key == render::EditKey::Submit)
+                    OnSubmit.Invoke(_text);
                 return;
         }
     }

@@ -23,6 +23,8 @@ class InputField : public Selectable {
 
     UIEvent<const std::string&> OnValueChanged;
     UIEvent<const std::string&> OnEndEdit;
+    // Enter was pressed in the field (after OnEndEdit): a form may take it as its main button.
+    UIEvent<const std::string&> OnSubmit;
 
     const std::string& GetText() const { return _text; }
     // Replaces the text (clipped to the character limit); raises OnValueChanged when it changes.

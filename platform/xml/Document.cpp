@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/xml/DocumentData.h"
+#include "platform/xml/ReadTrace.h"
 #include "platform/xml/XmlError.h"
 
 namespace cueplay::xml {
@@ -50,8 +51,14 @@ Element Document::Root() const {
     return Element(_data->Tree.document_element(), _data.get());
 }
 
+void Document::SetTrace(ReadTrace* trace) {
+    _data->Trace = trace;
+}
+
 std::vector<Element> Document::Select(std::string_view xpath) const {
     std::vector<Element> out;
+    if (_data->Trace)
+        _data->Trace->AskedXPath(xpath);
     try {
         pugi::xpath_node_set nodes = _data->Tree.select_nodes(std::string(xpath).c_str());
         nodes.sort();

@@ -9,6 +9,7 @@
 namespace cueplay::xml {
 
 class DocumentData;
+class ReadTrace;
 
 // A parsed XML document that answers XPath selections. Moving it keeps its Elements valid.
 class Document {
@@ -26,6 +27,10 @@ class Document {
     std::vector<Element> Select(std::string_view xpath) const;
     // The first selected element, or an empty Element.
     Element SelectSingle(std::string_view xpath) const;
+
+    // From now on every name looked up in this document, through its Elements or by XPath, is
+    // noted in `trace` (none stops it). The trace must outlive the lookups.
+    void SetTrace(ReadTrace* trace);
 
   private:
     Document();

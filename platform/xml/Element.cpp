@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/xml/DocumentData.h"
+#include "platform/xml/ReadTrace.h"
 
 namespace cueplay::xml {
 
@@ -14,7 +15,27 @@ bool NameIs(const pugi::xml_node& node, std::string_view name) {
 
 }  // namespace
 
+ReadTrace* Element::Trace() const {
+    return _doc && *this ? _doc->Trace : nullptr;
+}
+
+std::string Element::Path() const {
+    std::string path;
+    for (pugi::xml_node n = _node; n.type() == pugi::node_element; n = n.parent())
+        path = path.empty() ? std::string(n.name()) : std::string(n.name()) + "/" + path;
+    return path;
+}
+
+std::vector<std::string_view> Element::AttributeNames() const {
+    std::vector<std::string_view> names;
+    for (pugi::xml_attribute a = _node.first_attribute(); a; a = a.next_attribute())
+        names.emplace_back(a.name());
+    return names;
+}
+
 std::optional<std::string_view> Element::Attribute(std::string_view name) const {
+    if (ReadTrace* trace = Trace())
+        trace->AskedAttribute(Path(), name);
     for (pugi::xml_attribute a = _node.first_attribute(); a; a = a.next_attribute()) {
         if (std::string_view(a.name()) == name)
             return std::string_view(a.value());
@@ -23,6 +44,8 @@ std::optional<std::string_view> Element::Attribute(std::string_view name) const 
 }
 
 std::string Element::Text() const {
+    if (ReadTrace* trace = Trace())
+        trace->AskedText(Path());
     std::string text;
     for (pugi::xml_node c = _node.first_child(); c; c = c.next_sibling()) {
         if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
@@ -41,6 +64,8 @@ std::vector<Element> Element::Children() const {
 }
 
 std::vector<Element> Element::Children(std::string_view name) const {
+    if (ReadTrace* trace = Trace())
+        trace->AskedChild(Path(), name, ReadTrace::Lookup::All);
     std::vector<Element> out;
     for (pugi::xml_node c = _node.first_child(); c; c = c.next_sibling()) {
         if (NameIs(c, name))
@@ -50,6 +75,8 @@ std::vector<Element> Element::Children(std::string_view name) const {
 }
 
 Element Element::FirstChild(std::string_view name) const {
+    if (ReadTrace* trace = Trace())
+        trace->AskedChild(Path(), name, ReadTrace::Lookup::First);
     for (pugi::xml_node c = _node.first_child(); c; c = c.next_sibling()) {
         if (NameIs(c, name))
             return Element(c, _doc);
@@ -58,6 +85,8 @@ Element Element::FirstChild(std::string_view name) const {
 }
 
 Element Element::LastChild(std::string_view name) const {
+    if (ReadTrace* trace = Trace())
+        trace->AskedChild(Path(), name, ReadTrace::Lookup::Last);
     for (pugi::xml_node c = _node.last_child(); c; c = c.previous_sibling()) {
         if (NameIs(c, name))
             return Element(c, _doc);

@@ -9,6 +9,7 @@
 namespace cueplay::xml {
 
 class DocumentData;
+class ReadTrace;
 
 // A read-only view of one element of a parsed Document. Cheap to copy; valid while its document lives.
 class Element {
@@ -32,7 +33,14 @@ class Element {
     // 1-based line of the element's start tag in the parsed text.
     int Line() const;
 
+    // The names of the element and its ancestors from the root, joined with "/".
+    std::string Path() const;
+    // The names of its attributes, in document order. Not noted in a trace: it asks for none.
+    std::vector<std::string_view> AttributeNames() const;
+
   private:
+    ReadTrace* Trace() const;
+
     pugi::xml_node _node;
     const DocumentData* _doc = nullptr;
 };

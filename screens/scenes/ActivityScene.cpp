@@ -23,6 +23,8 @@
 #include "video/StreamVideoController.h"
 #include "video/VideoButtonControl.h"
 #include "widgets/CoordsUtils.h"
+#include "widgets/ImageSwapUIController.h"
+#include "widgets/OrderStepsUIController.h"
 
 namespace cueplay::screens {
 
@@ -41,6 +43,9 @@ constexpr float PANEL_MARGIN = 14;
 constexpr float TOAST_WIDTH = CONTENT_W - 20;
 // What is left of the toast's width beside its icon and buttons, padding and spacing.
 constexpr float TOAST_TEXT_WIDTH = TOAST_WIDTH - (14 + 30 + 12 + 12 + 54 + 12);
+// Image-swap failure markers, one per failed swap, right to left along the content's top edge.
+constexpr int FAILURE_MARKS = 5;
+constexpr float FAILURE_MARK_STEP = 34;
 
 // Display times of the feedback toast, in seconds.
 constexpr float TOAST_BASE_TIME = 1.5f;
@@ -62,10 +67,7 @@ TopBar BuildTopBar(engine::World& w, Object* screen) {
     ui::Image* menuBack = Paint(menu, palette::TOP_BAR, true);
     auto* menuButton = menu->AddComponent<ui::Button>();
     menuButton->SetTargetGraphic(menuBack);
-    ui::ColorBlock tints;
-    tints.highlighted = Color::Rgba8(0x3a, 0x48, 0x5a);
-    tints.pressed = Color::Rgba8(0x4a, 0x5a, 0x70);
-    menuButton->SetColors(tints);
+    menuButton->SetColors(TopBarButtonTints());
     for (int i = 0; i < 3; ++i)
         Paint(Box(w, "Bar" + std::to_string(i), menu, {0.5f, 0.5f}, {0, 6.0f - 6.0f * i}, {16, 2}),
               palette::TOP_BAR_TEXT);
@@ -86,29 +88,57 @@ struct VideoRow {
     std::vector<video::VideoButtonControl*> buttons;
 };
 
+// A clip's thumbnail: the clip inside a broad frame that carries the button's state colours
+// (white at rest, the accent under the pointer, the skin's main colour when chosen, its verdict
+// colours once judged), with a verdict mark in the corner.
+// Sized so the clip inside the frame is 16:9.
+constexpr Vec2 VIDEO_BUTTON_SIZE{180, 106.5f};
+constexpr float VIDEO_BUTTON_FRAME = 6;
+constexpr float VIDEO_BUTTON_STEP = 192;
+
 video::VideoButtonControl* BuildVideoButton(engine::World& w, Object* row, int index, float x) {
-    Object* o = Box(w, "VideoButton" + std::to_string(index), row, {0.5f, 0.5f}, {x, 0}, {180, 116});
+    Object* o = Box(w, "VideoButton" + std::to_string(index), row, {0.5f, 0.5f}, {x, 0}, VIDEO_BUTTON_SIZE);
     // The template colour becomes the hover tint when the button is initialised.
     ui::Image* frame = Paint(o, palette::ACCENT, true);
     auto* thumbnail = o->AddComponent<ui::Button>();
     thumbnail->SetTargetGraphic(frame);
+    // A chosen or judged clip takes no clicks, and that is its state rather than a fault: its frame
+    // keeps its colour at full strength instead of greying out.
+    ui::ColorBlock tints = thumbnail->Colors();
+    tints.disabled = Color::White();
+    thumbnail->SetColors(tints);
+    const Vec2 inset{VIDEO_BUTTON_FRAME, VIDEO_BUTTON_FRAME};
+    const Vec2 outset{-VIDEO_BUTTON_FRAME, -VIDEO_BUTTON_FRAME};
     Object* playerObject = Fill(w, "Player", o);
     media::MediaPlayer* player = media::MediaBackend::AddMediaPlayer(*playerObject);
     auto* controller = playerObject->AddComponent<video::StreamVideoController>();
     controller->SetPlayer(player);
-    Object* surfaceObject = Area(w, "Surface", o, {0, 0}, {1, 1}, {4, 4}, {-4, -4});
+    Object* surfaceObject = Area(w, "Surface", o, {0, 0}, {1, 1}, inset, outset);
     Paint(surfaceObject, Color::White())->SetPreserveAspect(true);
     surfaceObject->AddComponent<media::VideoSurface>(player);
-    Object* placeholderObject = Area(w, "Placeholder", o, {0, 0}, {1, 1}, {4, 4}, {-4, -4});
+    Object* placeholderObject = Area(w, "Placeholder", o, {0, 0}, {1, 1}, inset, outset);
     ui::Image* placeholder = Paint(placeholderObject, Color::White());
     placeholder->SetPreserveAspect(true);
     placeholderObject->SetActive(false);
-    Object* overlay = Area(w, "PlayOverlay", o, {0, 0}, {1, 1}, {4, 4}, {-4, -4});
+    Object* overlay = Area(w, "PlayOverlay", o, {0, 0}, {1, 1}, inset, outset);
     Paint(overlay, Color::Rgba8(0x0b, 0x11, 0x18, 110));
     Object* play = Box(w, "PlayButton", overlay, {0.5f, 0.5f}, {0, 0}, {44, 44});
     FlatButton(w, play, "\xE2\x96\xB6", 18, Color::Rgba8(255, 255, 255, 230), palette::INK);
+    // In words and shapes too, in white on the state's colour (the control paints them when it
+    // shows them): the chosen clip's tab hangs from the frame, a verdict sits on its corner.
+    auto mark = [&](const std::string& name, const std::string& text, Vec2 at, Vec2 position, Vec2 size,
+                    float fontSize) {
+        Object* m = Box(w, name, o, at, position, size);
+        Paint(m, Color::White());
+        Label(Fill(w, "Caption", m), text, fontSize, Color::White(), H::Center, V::Middle, true);
+        m->SetActive(false);
+        return m;
+    };
+    Object* selected = mark("SelectedMark", "Selected", {0.5f, 0}, {0, -20}, {96, 22}, 12);
+    Object* correct = mark("CorrectMark", "\xE2\x9C\x93", {1, 1}, {6, 6}, {30, 30}, 18);
+    Object* incorrect = mark("IncorrectMark", "\xE2\x9C\x95", {1, 1}, {6, 6}, {30, 30}, 18);
     auto* control = o->AddComponent<video::VideoButtonControl>();
-    control->SetElements({thumbnail, overlay, play, placeholder, controller});
+    control->SetElements({thumbnail, overlay, play, placeholder, controller, selected, correct, incorrect});
     return control;
 }
 
@@ -163,11 +193,12 @@ Picture BuildPicture(engine::World& w, Object* content, media::MediaPlayer* play
 VideoRow BuildVideoChoices(engine::World& w, Object* content) {
     VideoRow row{};
     row.backdrop = Fill(w, "VideoChoicesBG", content);
-    Paint(row.backdrop, palette::VIDEO_BACK, true);
+    // Light, like the screen's panels: the skin's colours are chosen to stand out on light ground.
+    Paint(row.backdrop, palette::BACKDROP, true);
     Label(Area(w, "Prompt", row.backdrop, {0, 1}, {1, 1}, {0, -70}, {0, -30}), "Choose a video", 16,
-          palette::TOP_BAR_MUTED, H::Center, V::Middle, true);
+          palette::INK_MUTED, H::Center, V::Middle, true);
     for (int i = 0; i < 3; ++i)
-        row.buttons.push_back(BuildVideoButton(w, row.backdrop, i, -192.0f + 192.0f * i));
+        row.buttons.push_back(BuildVideoButton(w, row.backdrop, i, VIDEO_BUTTON_STEP * (i - 1)));
     return row;
 }
 
@@ -328,24 +359,34 @@ void BuildActivityScene(engine::World& w) {
     videoController->SetPlayer(player);
     Picture picture = BuildPicture(w, content, player);
 
-    Object* interactive = Fill(w, "Interactive", content);
+    // The activities' own UI over the content: band-sized, at the band's scale, in the same window
+    // as the overlays, so a full picture laid here covers the band as the video does and shows only
+    // where the layout shows the picture. Option lists and marks keep to the content area.
+    constexpr float CONTENT_SHARE = CONTENT_W / BAND_W;
+    Object* interactive = Box(w, "Interactive", picture.window, {0, 0}, {0, 0}, {BAND_W, BAND_H});
+    // The image-swap widget keeps to the content area too, drawn under the pictures it places.
+    Object* imageSwapArea = Area(w, "ImageSwapArea", interactive, {0, 0}, {CONTENT_SHARE, 1});
+    widgets::ImageSwapUIController* imageSwapWidget =
+        BuildImageSwapWidget(w, imageSwapArea, 16 + FAILURE_MARK_STEP * FAILURE_MARKS + 6);
     Object* contentParent = Fill(w, "ContentParent", interactive);
-    Object* textFlow = Area(w, "TextOptionsFlowLayout", contentParent, {0, 0}, {1, 1}, {16, 16}, {-16, -16});
+    Object* textFlow =
+        Area(w, "TextOptionsFlowLayout", contentParent, {0, 0}, {CONTENT_SHARE, 1}, {16, 16}, {-16, -16});
     auto* textFlowLayout = textFlow->AddComponent<ui::FlowLayoutGroup>();
     textFlowLayout->SetSpacing({12, 12});
     textFlowLayout->SetChildAlignment(ui::Alignment::MiddleCenter);
     Object* imageFlow =
-        Area(w, "ImageOptionsFlowLayout", contentParent, {0, 0}, {1, 1}, {16, 16}, {-16, -16});
+        Area(w, "ImageOptionsFlowLayout", contentParent, {0, 0}, {CONTENT_SHARE, 1}, {16, 16}, {-16, -16});
     auto* imageFlowLayout = imageFlow->AddComponent<ui::FlowLayoutGroup>();
     imageFlowLayout->SetSpacing({12, 12});
     imageFlowLayout->SetChildAlignment(ui::Alignment::MiddleCenter);
     Object* isHighlightObject = Box(w, "ISHighlight", contentParent, {0, 0}, {0, 0}, {120, 90});
-    ui::Image* isHighlight = Paint(isHighlightObject, Color::Rgba8(0x2f, 0x6f, 0xde, 90));
+    ui::Image* isHighlight = Paint(isHighlightObject, palette::ACCENT);
     isHighlightObject->SetActive(false);
     std::vector<engine::Handle<Object>> failureMarks;
-    for (int i = 0; i < 3; ++i) {
-        Object* mark =
-            Box(w, "ISEx" + std::to_string(i), contentParent, {1, 1}, {-16.0f - 34.0f * i, -16}, {28, 28});
+    for (int i = 0; i < FAILURE_MARKS; ++i) {
+        Object* mark = Box(w, "ISEx" + std::to_string(i), contentParent, {CONTENT_SHARE, 1},
+                           {-16.0f - FAILURE_MARK_STEP * i, -16}, {28, 28});
+        mark->Rect().SetPivot({1, 1});
         Paint(mark, palette::INCORRECT);
         Label(Fill(w, "Glyph", mark), "\xE2\x9C\x95", 16, Color::White(), H::Center, V::Middle, true);
         failureMarks.emplace_back(mark);
@@ -372,9 +413,17 @@ void BuildActivityScene(engine::World& w) {
     columnLayout->SetPadding({PANEL_MARGIN, PANEL_MARGIN, 26, 10});
     columnLayout->SetSpacing(8);
     columnLayout->SetChildForceExpand(true, false);
-    Object* freeContent = Fill(w, "SidePanelFreeContent", side);
     Object* submit = Box(w, "SubmitButton", side, {0.5f, 0}, {0, 14}, {SIDE_W - 2 * PANEL_MARGIN, 44});
     ui::Button* submitButton = FlatButton(w, submit, "Submit", 16, palette::ACCENT, Color::White());
+
+    // The collection's items start in the side panel and are carried onto the picture, so their
+    // container is above both and spans the whole band: lesson positions place them on the picture
+    // and in the side panel alike, and judge them where they are drawn.
+    Object* band = Area(w, "Band", screen, {0, 0}, {0, 0}, {0, 0},
+                        {static_cast<float>(CoordsUtils::GAME_WIDTH), BAND_H});
+    Object* freeContent = Fill(w, "SidePanelFreeContent", band);
+
+    widgets::OrderStepsUIController* orderStepsWidget = BuildOrderStepsWidget(w, screen);
 
     TopBar top = BuildTopBar(w, screen);
     BuildToast(w, screen);
@@ -391,8 +440,14 @@ void BuildActivityScene(engine::World& w) {
     Object* shell = w.CreateObject("Shell", screen);
     shell->AddComponent<MobileUIController>();
     auto* activityUI = shell->AddComponent<playback::ActivityUI>();
+    // One player feeds every single-video layout; the layouts differ only in which surface shows.
+    auto* videoManager = shell->AddComponent<video::InteractiveVideoManager>();
+    videoManager->SetElements(
+        {picture.fullscreen, picture.fullscreenInteractive, picture.cropped, row.buttons, picture.window});
     playback::ActivityUI::Elements elements;
     elements.videoPlayer = videoController;
+    elements.playerManager = videoManager;
+    elements.videoUI = BuildVideoControls(w, picture.band, videoController);
     elements.bgImage = picture.background;
     elements.moduleTitle = top.moduleTitle;
     elements.activityTitle = top.activityTitle;
@@ -424,6 +479,8 @@ void BuildActivityScene(engine::World& w) {
     prefabs->TextOptionsFlowLayout = textFlow;
     prefabs->ImageOptionsFlowLayout = imageFlow;
     prefabs->TextInstructions = instructions;
+    prefabs->ISUIController = imageSwapWidget;
+    prefabs->OSUIController = orderStepsWidget;
     prefabs->DefaultBG = defaultBgImage;
     prefabs->DaDImageItem = find("DaDImageItem");
     prefabs->OSOptionsPrefab = find("OSOptionsPrefab");
@@ -443,12 +500,8 @@ void BuildActivityScene(engine::World& w) {
     prefabs->ISHighlight = isHighlight;
     prefabs->SetSubmitButton(submitButton);
 
-    // One player feeds every single-video layout; the layouts differ only in which surface shows.
-    auto* videoManager = shell->AddComponent<video::InteractiveVideoManager>();
-    videoManager->SetElements(
-        {picture.fullscreen, picture.fullscreenInteractive, picture.cropped, row.buttons, picture.window});
     auto* runner = shell->AddComponent<playback::InteractiveController>();
-    runner->SetElements({activityUI, videoManager, BuildVideoControls(w, picture.band, videoController)});
+    runner->SetActivityUI(activityUI);
     engine::Handle<playback::InteractiveController> run(runner);
     replayButton->OnClick.Subscribe([run] {
         if (run)

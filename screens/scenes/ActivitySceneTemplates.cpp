@@ -39,13 +39,15 @@ Object* TextOption(engine::World& w, const std::string& name, Object* parent, Ve
 Object* ImageOption(engine::World& w, const std::string& name, Object* parent, bool draggable) {
     Object* o = Box(w, name, parent, {0, 0}, {0, 0}, {120, 90});
     o->Rect().SetPivot({0.5f, 0.5f});
-    ui::Image* image = Paint(o, Color::White(), true);
-    image->SetPreserveAspect(true);
+    // Hit-tested as a whole. A parent is drawn before its children, so the frame and the picture
+    // are both children, the frame first: it shows around the picture, not over it.
+    Paint(o, Color::Clear(), true);
     Object* highlightObject = Area(w, "Highlight", o, {0, 0}, {1, 1}, {-3, -3}, {3, 3});
     ui::Image* highlight = Paint(highlightObject, draggable ? Color::Clear() : palette::ACCENT);
-    highlightObject->SetSiblingIndex(0);  // drawn behind the picture, as a frame
     if (!draggable)
         highlightObject->SetActive(false);
+    ui::Image* image = Paint(Fill(w, "Picture", o), Color::White());
+    image->SetPreserveAspect(true);
     Sizing(o, 60, 90, 120);
     o->AddComponent<widgets::ImageActivityButton>()->SetElements(image, highlight);
     return o;
@@ -64,8 +66,11 @@ Object* DragTextItem(engine::World& w, Object* parent) {
     return o;
 }
 
+// Placed by its start end (value 0): the activity puts that end on the lesson's start point and
+// turns the slider about it for a vertical one.
 Object* SliderWidget(engine::World& w, Object* parent) {
-    Object* o = Box(w, "SliderPrefab", parent, {0.5f, 0}, {0, 40}, {420, 36});
+    Object* o = Box(w, "SliderPrefab", parent, {0, 0}, {0, 0}, {420, 36});
+    o->Rect().SetPivot({0, 0.5f});
     Object* background = Area(w, "Background", o, {0, 0.5f}, {1, 0.5f}, {0, -4}, {0, 4});
     Paint(background, Color::Rgba8(0xd5, 0xdc, 0xe5));
     Object* fillArea = Area(w, "Fill Area", o, {0, 0.5f}, {1, 0.5f}, {9, -4}, {-9, 4});
@@ -74,7 +79,11 @@ Object* SliderWidget(engine::World& w, Object* parent) {
     Object* handleArea = Area(w, "Handle Slide Area", o, {0, 0}, {1, 1}, {9, 0}, {-9, 0});
     Object* handle = Area(w, "Handle", handleArea, {0, 0}, {0, 1}, {-9, 0}, {9, 0});
     ui::Image* knob = Paint(handle, Color::White(), true);
+    // A visible, touchable track behind the thin bar, so the control reads as one and takes a
+    // finger anywhere along it.
+    Paint(o, Color::Rgba8(0x1f, 0x2a, 0x37, 150), true);
     auto* slider = o->AddComponent<ui::Slider>();
+    slider->SetWholeNumbers(true);
     slider->SetTargetGraphic(knob);
     slider->SetFillRect(fill);
     slider->SetHandleRect(handle);
@@ -115,7 +124,7 @@ Object* BuildActivityTemplates(engine::World& w, Object* parent) {
     Object* grey = Fill(w, "PaCGrayscaleOverlay", templates);
     Paint(grey, Color::Rgba8(0x80, 0x86, 0x8e, 170));
     SliderWidget(w, templates);
-    TextOption(w, "OSOptionsPrefab", templates, {220, 52}, 40, 15, H::Left);
+    OrderStepsOption(w, templates);
     SelectionEntry(w, templates);
     templates->SetActive(false);
     return templates;

@@ -1,9 +1,15 @@
 #include "screens/scenes/ModuleScene.h"
 
+#include "core/AppController.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/LinearLayoutGroup.h"
+#include "screens/CertificateScreenController.h"
+#include "screens/HomeButtonController.h"
+#include "screens/ScoreScreenController.h"
 #include "screens/StartScreenController.h"
 #include "screens/scenes/ActivityScene.h"
+#include "screens/scenes/ModulePanels.h"
 #include "screens/scenes/SceneKit.h"
 #include "widgets/CoordsUtils.h"
 
@@ -41,6 +47,23 @@ Object* Row(engine::World& w, const std::string& name, Object* parent, Vec2 anch
     return o;
 }
 
+// At the bar's right end: back to the application's first scene. Hidden, it shrinks away to
+// nothing, so it takes no press either.
+HomeButtonController* BuildHomeButton(engine::World& w, Object* bar) {
+    Object* o = Box(w, "HomeButton", bar, {1, 0.5f}, {-8, 0}, {84, 30});
+    ui::Image* back = Paint(o, palette::TOP_BAR, true);
+    Label(Fill(w, "Caption", o), "\xE2\x8C\x82 Home", 14, palette::TOP_BAR_TEXT, H::Center, V::Middle, true);
+    auto* animator = o->AddComponent<ui::Animator>();
+    animator->SetAnimated(false, true);
+    animator->SetStates({{-8, 0}, {0, 0}}, {{-8, 0}, {1, 1}});
+    animator->SetDuration(0.2f);
+    animator->SetBool("isVisible", true);
+    auto* home = o->AddComponent<HomeButtonController>();
+    home->SetTargetGraphic(back);
+    home->SetColors(TopBarButtonTints());
+    return home;
+}
+
 }  // namespace
 
 void BuildModuleScene(engine::World& w) {
@@ -55,7 +78,8 @@ void BuildModuleScene(engine::World& w) {
     Object* back = Box(w, "BackButton", bar, {0, 0.5f}, {8, 0}, {84, 30});
     ui::Button* backButton =
         FlatButton(w, back, "\xE2\x80\xB9 Back", 14, palette::TOP_BAR, palette::TOP_BAR_TEXT);
-    Label(Area(w, "Product", bar, {0, 0}, {1, 1}, {100, 0}, {-16, 0}), "cueplay", 14, palette::TOP_BAR_MUTED,
+    BuildHomeButton(w, bar);
+    Label(Area(w, "Product", bar, {0, 0}, {1, 1}, {100, 0}, {-104, 0}), "cueplay", 14, palette::TOP_BAR_MUTED,
           H::Right, V::Middle, true);
 
     Object* card = Box(w, "Card", screen, {0.5f, 0.5f}, {0, -CoordsUtils::TOP_BAR_HEIGHT / 2.0f}, {420, 420});
@@ -83,6 +107,10 @@ void BuildModuleScene(engine::World& w) {
     // Nothing can be pressed until the start screen knows the module: it enables what applies.
     for (ui::Button* b : {training, testing, instructions, achievementsButton, certificateButton})
         b->SetInteractable(false);
+    // Over the start screen: the score panel, and above everything the certificate screen.
+    CertificateScreenController* certificates = BuildCertificatePanel(w, screen);
+    ScoreScreenController* score = BuildScorePanel(w, screen, certificates);
+    certificates->GetObject()->SetAsLastSibling();
 
     auto* controller = screen->AddComponent<StartScreenController>();
     controller->SetElements(
@@ -91,6 +119,39 @@ void BuildModuleScene(engine::World& w) {
     backButton->OnClick.Subscribe([handle] {
         if (handle)
             handle->Back();
+    });
+    engine::Handle<ScoreScreenController> scoreHandle(score);
+    engine::Handle<CertificateScreenController> certHandle(certificates);
+    achievementsButton->OnClick.Subscribe([scoreHandle] {
+        core::AppController::Instance().SetAppState(core::AppState::Achievments);
+        if (scoreHandle)
+            scoreHandle->ShowScoreScreen();
+    });
+    certificateButton->OnClick.Subscribe([certHandle] {
+        if (certHandle)
+            certHandle->ShowCertificateScreen();
+    });
+    // The back key closes what is on top first: the pop-up, the certificate screen, the breakdown,
+    // the score panel; only then does the start screen go back.
+    controller->SetBackKeyHandler([scoreHandle, certHandle] {
+        if (PopupController* popup = scoreHandle ? scoreHandle->OpenPopup() : nullptr) {
+            popup->Close();
+            return true;
+        }
+        if (certHandle && certHandle->IsVisible()) {
+            if (!certHandle->IsBusy() && !core::AppController::Instance().IsLocked())
+                certHandle->HideCertificateScreen();
+            return true;
+        }
+        if (scoreHandle && scoreHandle->IsBreakdownShown()) {
+            scoreHandle->HideBreakdown();
+            return true;
+        }
+        if (scoreHandle && scoreHandle->IsShown()) {
+            core::AppController::Instance().SetAppState(core::AppState::ModuleScreen);
+            return true;
+        }
+        return false;
     });
     screen->SetActive(true);
 }

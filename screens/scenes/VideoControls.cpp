@@ -24,6 +24,9 @@ video::StreamVideoUI* BuildVideoControls(engine::World& w, Object* content,
                               H::Center, V::Middle);
 
     Object* seek = Area(w, "SeekSlider", bar, {0, 0}, {1, 1}, {120, 8}, {-150, -8});
+    // The whole strip around the thin track takes presses, so the timeline answers wherever the
+    // learner presses it, not only at the knob.
+    Paint(seek, Color::Clear(), true);
     Paint(Area(w, "Background", seek, {0, 0.5f}, {1, 0.5f}, {0, -3}, {0, 3}), Color::Rgba8(0x5b, 0x67, 0x78));
     Object* fillArea = Area(w, "Fill Area", seek, {0, 0.5f}, {1, 0.5f}, {7, -3}, {-7, 3});
     Object* fill = Area(w, "Fill", fillArea, {0, 0}, {0, 1}, {-7, 0}, {7, 0});

@@ -50,11 +50,14 @@ struct Box {
     uint32_t rgba;   // 0xRRGGBBAA
 };
 
-// An 854 x 480 colour map (or any size): black, with flat boxes painted over it.
+// An 854 x 480 colour map (or any size): black (or `background`, 0xRRGGBBAA), with flat boxes
+// painted over it.
 inline void WriteColorMap(const fs::path& path, const std::vector<Box>& boxes, int width = 854,
-                          int height = 480) {
+                          int height = 480, uint32_t background = 0x000000ff) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 0, 255));
+    SDL_FillRect(s, nullptr,
+                 SDL_MapRGBA(s->format, (background >> 24) & 0xff, (background >> 16) & 0xff,
+                             (background >> 8) & 0xff, background & 0xff));
     for (const Box& b : boxes) {
         SDL_Rect r{b.x, b.y, b.w, b.h};
         SDL_FillRect(s, &r,
@@ -117,10 +120,12 @@ class ModuleFixture : public ::testing::Test {
         Write(base + "_pac.xml", step);
     }
 
+    // Forced: the cases pack faulty content on purpose, to see what the player makes of it.
     void Pack(const std::string& bundleName = "fixture") {
         bundle::testing::CommandResult packed = bundle::testing::RunCueplay(
             "pack " + bundle::testing::Quote(lesson.string()) + " -o " +
-            bundle::testing::Quote((host / "assetbundles" / bundleName).string()) + " --name " + bundleName);
+            bundle::testing::Quote((host / "assetbundles" / bundleName).string()) + " --name " + bundleName +
+            " --force");
         ASSERT_EQ(packed.status, 0) << packed.output;
     }
 
@@ -146,8 +151,9 @@ class ModuleFixture : public ::testing::Test {
             BuildShell();
     }
 
-    // The application's own activity screen instead of the small one.
+    // The application's own activity screen instead of the small one, on a screen of this size.
     bool realScene = false;
+    engine::ScreenInfo screenSize{854, 520};
 
     // Packs, starts the world and builds the module; fails the test when it does not build.
     std::shared_ptr<loading::Module> Build(const std::string& type = "") {
@@ -213,7 +219,7 @@ class ModuleFixture : public ::testing::Test {
 
   private:
     void LoadActivityScene() {
-        tw->World().Screen() = {854, 520};
+        tw->World().Screen() = screenSize;
         media::MediaBackend::Current().CreateMediaPlayer = [](engine::Object& o) -> media::MediaPlayer* {
             return o.AddComponent<media::FakeMediaPlayer>();
         };

@@ -11,17 +11,15 @@
 #include <iterator>
 
 #include "tests/devserver/ServerFixture.h"
+#include "tests/support/BuildTree.h"
 
 extern char** environ;
 
 namespace cueplay::devserver::testing {
 namespace {
 
-// The build folder's executable; the tests run from there too when started by hand.
 std::string Executable() {
-    if (const char* dir = std::getenv("CUEPLAY_BUILD_DIR"))
-        return std::string(dir) + "/cueplay";
-    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "cueplay").string();
+    return cueplay::testing::CueplayExecutable();
 }
 
 std::string ReadFile(const std::string& path) {

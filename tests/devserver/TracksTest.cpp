@@ -112,7 +112,7 @@ TEST_F(Tracks, UserDataHasOneEntryPerScoWithDefaults) {
     EXPECT_EQ(find(sco["userdata"], "cmi.core.lesson_status"), "incomplete");
     EXPECT_EQ(find(sco["userdata"], "cmi.suspend_data"), suspend);
     EXPECT_EQ(sco["defaultdata"][0], (ordered_json{{"element", "cmi.core.entry"}, {"value", "ab-initio"}}));
-    EXPECT_EQ(find(sco["defaultdata"], "cmi.suspend_data"), "");
+    EXPECT_EQ(find(sco["defaultdata"], "cmi.suspend_data"), suspend) << "repeated, as Moodle does";
     EXPECT_EQ(find(sco["defaultdata"], "cmi.student_data.mastery_score"), "80");
     EXPECT_EQ(find(organisation["userdata"], "status"), "");
     EXPECT_EQ(find(organisation["defaultdata"], "cmi.suspend_data"), "");

@@ -5,19 +5,23 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "devserver/Seed.h"
+#include "platform/bundle/BundleWriter.h"
 #include "tests/lms/LmsFixture.h"
+#include "tests/support/BuildTree.h"
 
 extern char** environ;
 
 namespace cueplay::lms::testing {
 namespace {
 
+namespace fs = std::filesystem;
+using cueplay::testing::TempDataFolders;
+
 std::string Executable() {
-    if (const char* dir = std::getenv("CUEPLAY_BUILD_DIR"))
-        return std::string(dir) + "/cueplay";
-    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "cueplay").string();
+    return cueplay::testing::CueplayExecutable();
 }
 
 struct CommandResult {
@@ -25,21 +29,65 @@ struct CommandResult {
     std::string Output;  // standard output and errors together
 };
 
+// `cueplay lms check` against the Moodle stand-in, with a second server on loopback as the content
+// host: its catalogue offers "Valve Basics" and "Pump Module" with their bundles.
 class LmsCheckCommandTest : public LmsTest {
   protected:
-    // Runs `cueplay lms check` with the password in the environment and nothing on standard input.
-    CommandResult Check(const std::string& user, const std::string& password,
-                        const std::string& courseName = COURSE, bool certs = true) {
-        std::string config = (_folders.Writable() / "site.cfg").string();
-        cueplay::testing::TempDataFolders::Write(
-            config, "moodle-url: " + Server().BaseUrl() + "\ncourse-name: " + courseName +
-                        "\ncerts-enabled: " + (certs ? "true" : "false") + "\n");
+    void SetUp() override {
+        LmsTest::SetUp();
+        _content = _folders.Writable() / "content";
+        fs::create_directories(_content / "assetbundles");
+        fs::create_directories(_folders.Writable() / "lesson");
+        TempDataFolders::Write(_folders.Writable() / "lesson" / "AllSteps_Nodes.xml",
+                               "<LessonSection><Nodes/></LessonSection>");
+        Catalogue({{"Valve Basics", "valve"}, {"Pump Module", "pump"}});
+        AddBundle("valve");
+        AddBundle("pump");
+        devserver::DevServerOptions options;
+        options.ContentDir = _content.string();
+        _contentHost = std::make_unique<devserver::DevServer>(options);
+        std::string error;
+        ASSERT_TRUE(_contentHost->Start(error)) << error;
+    }
+    void TearDown() override {
+        _contentHost->Stop();
+        LmsTest::TearDown();
+    }
+
+    void Catalogue(const std::map<std::string, std::string>& modules) {
+        std::string xml = "<BundlesData>";
+        for (const auto& [display, bundle] : modules)
+            xml += "<ModuleBundleData><DisplayName>" + display + "</DisplayName><BundleName>" + bundle +
+                   "</BundleName></ModuleBundleData>";
+        TempDataFolders::Write(_content / "assetbundles" / "bundles_data.xml",
+                               xml + "<BundleVersion>4</BundleVersion></BundlesData>");
+    }
+    void AddBundle(const std::string& name) {
+        bundle::PackResult packed = bundle::BundleWriter::Pack(_folders.Writable() / "lesson",
+                                                               _content / "assetbundles" / name, name);
+        ASSERT_TRUE(packed.Ok) << packed.Error;
+    }
+
+    std::string Config(const std::string& courseName = COURSE, bool certs = true,
+                       std::string moodleUrl = {}) {
+        return "content-host-url: " + _contentHost->BaseUrl() +
+               "\nmoodle-url: " + (moodleUrl.empty() ? Server().BaseUrl() : moodleUrl) +
+               "\ncourse-name: " + courseName + "\ncerts-enabled: " + (certs ? "true" : "false") +
+               "\ninstructions-enabled: false\n";
+    }
+
+    // Runs `cueplay lms check` on `config` (without --verbose: what it prints alone must tell),
+    // with the password in the environment unless there is none, and nothing on standard input.
+    CommandResult Check(const std::string& user, const std::string& password, const std::string& config) {
+        std::string configFile = (_folders.Writable() / "site.cfg").string();
+        TempDataFolders::Write(configFile, config);
         std::string outputFile = (_folders.Writable() / "check.out").string();
         std::vector<std::string> args = {Executable(), "lms",    "check", "--config",
-                                         config,       "--user", user,    "--verbose"};
-        std::vector<std::string> env = {"CUEPLAY_PASSWORD=" + password,
-                                        "XDG_DATA_HOME=" + (_folders.Writable() / "xdg").string(),
+                                         configFile,   "--user", user};
+        std::vector<std::string> env = {"XDG_DATA_HOME=" + (_folders.Writable() / "xdg").string(),
                                         "HOME=" + _folders.Writable().string()};
+        if (!password.empty())
+            env.push_back("CUEPLAY_PASSWORD=" + password);
         std::vector<char*> argv, envp;
         for (auto& a : args)
             argv.push_back(a.data());
@@ -60,8 +108,15 @@ class LmsCheckCommandTest : public LmsTest {
             result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
         posix_spawn_file_actions_destroy(&actions);
-        result.Output = cueplay::testing::TempDataFolders::Read(outputFile);
+        result.Output = TempDataFolders::Read(outputFile);
         return result;
+    }
+
+    void ExpectAll(const CommandResult& result, const std::vector<std::string>& texts,
+                   const char* what = "") {
+        for (const std::string& text : texts)
+            EXPECT_NE(result.Output.find(text), std::string::npos) << what << ": " << text << "\n"
+                                                                   << result.Output;
     }
 
     // Neither the password nor any token the site handed out appears in what the command printed.
@@ -73,39 +128,136 @@ class LmsCheckCommandTest : public LmsTest {
             }
         }
     }
+
+    fs::path _content;
+    std::unique_ptr<devserver::DevServer> _contentHost;
 };
 
 TEST_F(LmsCheckCommandTest, EveryModuleIsCheckedAndABrokenOneFailsTheCheck) {
-    CommandResult result = Check("student1", PASSWORD);
+    CommandResult result = Check("student1", PASSWORD, Config());
     EXPECT_EQ(result.Status, 1) << result.Output;
-    for (const char* text :
-         {"Login as student1", "SCORM activities in the course: 2", "Module \"Valve Basics\"",
-          "Module \"Pump Module\"", "FAILED SCO ID not received", "certificates: enabled"})
-        EXPECT_NE(result.Output.find(text), std::string::npos) << text << "\n" << result.Output;
-    EXPECT_NE(result.Output.find("ok: SCO id"), std::string::npos) << result.Output;  // Valve Basics
+    ExpectAll(
+        result,
+        {"  content-host-url: " + _contentHost->BaseUrl(), "  moodle-url: " + Server().BaseUrl(),
+         "  certificates: enabled", "  ok: the catalogue lists 2 modules at bundle version 4",
+         "Login as student1", "SCORM activities in the course: 2", "Module \"Valve Basics\"", "ok: SCO id",
+         "ok: bundle 'valve' is on the content host", "Module \"Pump Module\"", "FAILED SCO ID not received",
+         "ok: bundle 'pump' is on the content host", "The site is not set up for the player."});
     ExpectNoSecrets(result, PASSWORD);
 }
 
-TEST_F(LmsCheckCommandTest, FailuresArePrintedWithTheirTextAndExitOne) {
+// Each failure is told as what it is, with the address, status or Moodle's code and what to do,
+// beside the words the learner is shown; the last line says whose fault it is.
+TEST_F(LmsCheckCommandTest, FailuresAreToldApart) {
     struct Case {
+        const char* what;
         const char* user;
         const char* password;
-        const char* course;
-        const char* expected;
-    } cases[] = {
-        {"student1", "wrong", COURSE, "FAILED Invalid username or password."},
-        {"outsider", "outsider-pw", COURSE, "FAILED Could not connect to course."},
-        {"lonely", "lonely-pw", "EMPTY", "FAILED the course has no SCORM activity"},
+        std::function<std::string()> config;
+        std::function<void()> arrange;
+        std::vector<std::string> expected;
     };
-    for (const auto& c : cases) {
-        CommandResult result = Check(c.user, c.password, c.course);
-        EXPECT_EQ(result.Status, 1) << result.Output;
-        EXPECT_NE(result.Output.find(c.expected), std::string::npos) << result.Output;
+    const std::string site = Server().BaseUrl();
+    std::vector<Case> cases = {
+        {"a wrong password",
+         "student1",
+         "Wr0ng-pa55word",
+         [&] { return Config(); },
+         [] {},
+         {"FAILED Moodle answered invalidlogin (\"Invalid login, please try again\") to the token request "
+          "for the "
+          "service 'certificate': the user name or password is wrong",
+          "the learner sees: \"Invalid username or password.\"", "The site refused the login."}},
+        {"a site without the certificate service",
+         "student1",
+         PASSWORD,
+         [&] { return Config(); },
+         [&] {
+             Server().Misbehave("/login/token.php", devserver::Fault::Moodle("servicenotavailable").Once());
+         },
+         {"FAILED Moodle answered servicenotavailable",
+          "to the token request for the service 'certificate': "
+          "certs-enabled is true, but the site offers no 'certificate' web service. Set certs-enabled: false "
+          "in",
+          "the learner sees: \"Invalid username or password.\"", "The site is not set up for the player."}},
+        {"a wrong path in moodle-url",
+         "student1",
+         PASSWORD,
+         [&] { return Config(COURSE, false, site + "moodle/"); },
+         [] {},
+         {"FAILED " + site + "moodle/login/token.php answered HTTP 4",
+          "moodle-url (" + site + "moodle/) is not the site's address",
+          "The configuration needs mending (see above)."}},
+        {"a course name in the wrong letter case",
+         "student1",
+         PASSWORD,
+         [&] { return Config("loopscorm"); },
+         [] {},
+         {"FAILED no course of the site is named 'loopscorm' (did you mean 'LOOPSCORM'?",
+          "student1's courses: 'OTHER' (Another Course), 'LOOPSCORM' (Loopback SCORM Course), 'PUMPEN' "
+          "(Pumpenkurs).",
+          "the learner sees: \"Could not connect to course. Are you enrolled in loopscorm?\"",
+          "The configuration needs mending (see above)."}},
+        {"a learner not enrolled",
+         "outsider",
+         "outsider-pw",
+         [&] { return Config(); },
+         [] {},
+         {"FAILED the site has the course 'LOOPSCORM' (Loopback SCORM Course) (id ",
+          "but outsider is not enrolled in it: enrol the learner. outsider is enrolled in no course.",
+          "The learner is not enrolled in the course."}},
+        {"a course without modules",
+         "lonely",
+         "lonely-pw",
+         [&] { return Config("EMPTY"); },
+         [] {},
+         {"FAILED the course has no SCORM activity", "The site is not set up for the player."}},
+        {"a site that does not answer",
+         "student1",
+         PASSWORD,
+         [&] { return Config(); },
+         [&] { Server().Stop(); },
+         {"FAILED no answer from " + site + "login/token.php: ", "Check that moodle-url (" + site + ")",
+          "the learner sees: \"Could not connect to network.\"", "The site could not be reached."}},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        CommandResult result = Check(c.user, c.password, c.config());
+        EXPECT_EQ(result.Status, 1) << c.what << "\n" << result.Output;
+        ExpectAll(result, c.expected, c.what);
+        EXPECT_EQ(result.Output.find("All checks passed"), std::string::npos) << c.what;
+        SCOPED_TRACE(c.what);
         ExpectNoSecrets(result, c.password);
+        Server().BehaveAgain();
     }
 }
 
-TEST_F(LmsCheckCommandTest, ACourseWithOnlyGoodModulesPasses) {
+TEST_F(LmsCheckCommandTest, ConfigurationMistakesAreToldWithTheirLinesBeforeAnyLogin) {
+    // No password is given: a configuration that names no site is not tried.
+    CommandResult result =
+        Check("student1", "",
+              "content-host-url: " + _contentHost->BaseUrl() + "\nmoodle_url: " + Server().BaseUrl() +
+                  "\nCourse-Name: LOOPSCORM\ncerts-enabled: yes\n# a comment\n");
+    EXPECT_EQ(result.Status, 1) << result.Output;
+    const std::string file = (_folders.Writable() / "site.cfg").string();
+    ExpectAll(result,
+              {file + ":2: error: unknown key 'moodle_url' (did you mean 'moodle-url'?)",
+               file + ":3: error: unknown key 'Course-Name' (did you mean 'course-name'?)",
+               file + ":4: error: certs-enabled must be true or false, not 'yes'",
+               file + ":5: warning: the file has no comments", file + ": error: moodle-url is missing",
+               "  moodle-url: (not set)", "  ok: the catalogue lists 2 modules",
+               "not tried: the configuration names no site", "The configuration needs mending (see above)."});
+    EXPECT_TRUE(Server().Journal().Entries().empty());
+
+    // An address without its scheme is refused, not guessed.
+    std::string bare = Server().BaseUrl().substr(std::string("http://").size());
+    result = Check("student1", PASSWORD, Config(COURSE, false, bare));
+    ExpectAll(result, {file + ":2: error: moodle-url '" + bare + "' does not start with https:// or http://",
+                       "The configuration needs mending"});
+    EXPECT_TRUE(Server().Journal().Entries().empty());
+}
+
+TEST_F(LmsCheckCommandTest, EveryActivityNeedsAModuleOnTheContentHost) {
     std::string error;
     devserver::Seed seed;
     ASSERT_TRUE(devserver::SeedFile::Parse(
@@ -115,18 +267,26 @@ TEST_F(LmsCheckCommandTest, ACourseWithOnlyGoodModulesPasses) {
         seed, error))
         << error;
     ASSERT_TRUE(Server().ApplySeed(seed, error)) << error;
-    CommandResult result = Check("ok", "ok-password-1", "Good Course", false);
-    EXPECT_EQ(result.Status, 0) << result.Output;
-    EXPECT_NE(result.Output.find("All checks passed."), std::string::npos) << result.Output;
-    EXPECT_NE(result.Output.find("certificates: disabled"), std::string::npos);
-    ExpectNoSecrets(result, "ok-password-1");
-}
 
-TEST_F(LmsCheckCommandTest, AnUnreachableSiteFails) {
-    Server().Stop();
-    CommandResult result = Check("student1", PASSWORD);
-    EXPECT_EQ(result.Status, 1);
-    EXPECT_NE(result.Output.find("FAILED Could not connect to network."), std::string::npos) << result.Output;
+    CommandResult result = Check("ok", "ok-password-1", Config("Good Course", false));
+    EXPECT_EQ(result.Status, 1) << result.Output;
+    ExpectAll(result,
+              {"FAILED the catalogue has no module with this display name, so the player does not offer "
+               "it (it offers \"Pump Module\", \"Valve Basics\")",
+               "The content host is not set up for the player."});
+
+    Catalogue({{"only module", "only"}});
+    result = Check("ok", "ok-password-1", Config("Good Course", false));
+    ExpectAll(result, {"FAILED the module's bundle 'only' is missing: " + _contentHost->BaseUrl() +
+                           "assetbundles/only answered HTTP 404",
+                       "The content host is not set up for the player."});
+
+    AddBundle("only");
+    result = Check("ok", "ok-password-1", Config("Good Course", false));
+    EXPECT_EQ(result.Status, 0) << result.Output;
+    ExpectAll(result,
+              {"certificates: disabled", "ok: bundle 'only' is on the content host", "All checks passed."});
+    ExpectNoSecrets(result, "ok-password-1");
 }
 
 }  // namespace

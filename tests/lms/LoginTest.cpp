@@ -71,6 +71,9 @@ struct LoginFailure {
     const char* errorString;
     size_t tokenRequests;
     const char* alsoLogged;
+    // What the checking tools are told: the request that failed and Moodle's code ("" for none).
+    LoginTrouble::Step troubleAt;
+    const char* errorCode;
 };
 
 class LoginFailureTest : public LmsTest, public ::testing::WithParamInterface<LoginFailure> {};
@@ -94,6 +97,10 @@ TEST_P(LoginFailureTest, EndsLoggedOutWithTheFailureText) {
     for (const auto& entry : Server().Journal().Entries())
         tokenRequests += entry.Path == "/login/token.php";
     EXPECT_EQ(tokenRequests, c.tokenRequests);
+    ASSERT_TRUE(Comm().LastLoginTrouble());
+    EXPECT_EQ(Comm().LastLoginTrouble()->At, c.troubleAt);
+    EXPECT_EQ(Comm().LastLoginTrouble()->Answer.ErrorCode(), c.errorCode);
+    EXPECT_EQ(Comm().LastLoginTrouble()->CourseNotFound, std::string(c.name) == "NotEnrolled");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,21 +108,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // With certificates, a wrong password stops at the certificate token: one request.
         LoginFailure{"WrongPasswordWithCerts", true, "student1", "wrong", nullptr, false,
-                     "Invalid username or password.", 1, nullptr},
+                     "Invalid username or password.", 1, nullptr, LoginTrouble::Step::Token, "invalidlogin"},
         LoginFailure{"WrongPassword", false, "student1", "wrong", nullptr, false,
-                     "Invalid username or password.", 1, nullptr},
+                     "Invalid username or password.", 1, nullptr, LoginTrouble::Step::Token, "invalidlogin"},
         LoginFailure{"UnknownUser", false, "nobody", "x", nullptr, false, "Invalid username or password.", 1,
-                     nullptr},
+                     nullptr, LoginTrouble::Step::Token, "invalidlogin"},
         LoginFailure{"NotEnrolled", false, "outsider", "outsider-pw", nullptr, false,
-                     "Could not connect to course.\nAre you enrolled in LOOPSCORM?", 1, nullptr},
+                     "Could not connect to course.\nAre you enrolled in LOOPSCORM?", 1, nullptr,
+                     LoginTrouble::Step::Courses, ""},
         LoginFailure{"NoUserId", false, "student1", PASSWORD, "core_webservice_get_site_info", false,
-                     "Could not connect to network", 1, "User id not recieved"},
+                     "Could not connect to network", 1, "User id not recieved", LoginTrouble::Step::SiteInfo,
+                     "invalidparameter"},
         LoginFailure{"CoursesRefused", false, "student1", PASSWORD, "core_enrol_get_users_courses", false,
-                     "Could not connect to course.\nAre you enrolled in LOOPSCORM?", 1, nullptr},
+                     "Could not connect to course.\nAre you enrolled in LOOPSCORM?", 1, nullptr,
+                     LoginTrouble::Step::Courses, "invalidparameter"},
         LoginFailure{"ScormListRefused", false, "student1", PASSWORD, "mod_scorm_get_scorms_by_courses",
-                     false, "Could not read the course's SCORM activities.", 1, nullptr},
+                     false, "Could not read the course's SCORM activities.", 1, nullptr,
+                     LoginTrouble::Step::ScormList, "invalidparameter"},
         LoginFailure{"ServerUnreachable", true, "student1", PASSWORD, nullptr, true,
-                     "Could not connect to network.", 0, "Could not log in: "}),
+                     "Could not connect to network.", 0, "Could not log in: ", LoginTrouble::Step::Token,
+                     ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LmsTest, ACourseWithoutScormLogsInButOffersNoModule) {
@@ -151,6 +163,22 @@ TEST_F(LmsTest, LoginWithoutALoadedConfigurationFails) {
     EXPECT_FALSE(Comm().IsLoggedIn());
     EXPECT_EQ(Comm().ErrorString(), "Config file not loaded. Cannot log in.");
     EXPECT_TRUE(Server().Journal().Entries().empty());
+}
+
+TEST_F(LmsTest, AnAddressWithoutItsSchemeIsRefusedBeforeAnyPasswordGoesOut) {
+    // An HTTP library would guess plain http for it and send the password unencrypted.
+    std::string bare = Server().BaseUrl().substr(std::string("http://").size());
+    StartPlayer(false, COURSE, bare);
+    Login();
+    EXPECT_FALSE(Comm().IsLoggedIn());
+    EXPECT_EQ(Comm().ErrorString(),
+              "The Moodle site's address in the settings (moodle-url) must start with https:// (or http://). "
+              "Cannot log in.");
+    EXPECT_TRUE(Server().Journal().Entries().empty());
+    // Written out, plain http stays allowed, in any letter case.
+    StartPlayer(false, COURSE, "HTTP://" + bare);
+    Login();
+    EXPECT_TRUE(Comm().IsLoggedIn()) << Comm().ErrorString();
 }
 
 TEST_F(LmsTest, ASecondCommunicatorRemovesItself) {

@@ -147,15 +147,32 @@ class InteractiveControllerTest : public ::testing::Test {
             control->SetElements({nullptr, nullptr, nullptr, nullptr, clip});
             prefabs->VideoButtons.emplace_back(control);
         }
+        // Layouts and controls of the screen's own making: only the shell knows them.
+        fullscreen = w.CreateObject("Fullscreen", root);
+        fullscreenInteractive = w.CreateObject("FullscreenInteractive", root);
+        cropped = w.CreateObject("Cropped", root);
+        controls = w.CreateObject("Controls", root);
+        auto* manager = shell->AddComponent<video::InteractiveVideoManager>();
+        std::vector<video::VideoButtonControl*> choices;
+        for (auto& b : prefabs->VideoButtons)
+            choices.push_back(b.Get());
+        manager->SetElements({fullscreen, fullscreenInteractive, cropped, choices, nullptr});
+        auto* videoUI = controls->AddComponent<video::StreamVideoUI>();
+        video::StreamVideoUI::Elements controlParts;
+        controlParts.videoController = video;
+        controlParts.controls = controls;
+        videoUI->SetElements(controlParts);
         auto* activityUI = shell->AddComponent<ActivityUI>();
         ActivityUI::Elements e;
         e.videoPlayer = video;
+        e.playerManager = manager;
+        e.videoUI = videoUI;
         e.bgImage = bg;
         e.loadingScreen = screen;
         e.replayButton = replay;
         activityUI->SetElements(e);
         controller = shell->AddComponent<InteractiveController>();
-        controller->SetElements({activityUI, nullptr, nullptr});
+        controller->SetActivityUI(activityUI);
     }
 
     FakeActivity* Add(std::string name, const TestNode& node, bool uiAtStart = false) {
@@ -222,6 +239,10 @@ class InteractiveControllerTest : public ::testing::Test {
     video::StreamVideoController* videoPlayer = nullptr;
     FakeMediaPlayer* player = nullptr;
     ui::Image* bg = nullptr;
+    engine::Object* fullscreen = nullptr;
+    engine::Object* fullscreenInteractive = nullptr;
+    engine::Object* cropped = nullptr;
+    engine::Object* controls = nullptr;
     engine::Object* replay = nullptr;
     engine::Object* next = nullptr;
     ui::Text* toastText = nullptr;

@@ -191,5 +191,35 @@ TEST_F(InteractiveControllerTest, AVideoChoiceThatWaitsForTheVideoEndMovesOnOnce
     ASSERT_TRUE(RunUntil([&] { return controller->ActivityIndex() == 1; }, 5));
 }
 
+// The fixture's screen hands its layouts and controls to the shell only; the controller finds
+// them there and switches them per step.
+TEST_F(InteractiveControllerTest, TheLayoutsAndControlsTheShellOffersFollowEachStep) {
+    AddVideo("Intro");
+    TestNode cropNode = Node({{1.0f, false, 0.0f}});
+    cropNode.Videos[0].cropVideo = true;
+    Add("Gauge", cropNode);
+    FakeActivity* choice = Add("Clips", Node({{0.0f, false, 0.0f}}));
+    choice->VideoPaths = std::vector<std::string>{"/videos/a.mp4", "/videos/b.mp4"};
+    Start(AppState::Training);
+    auto* manager = ActivityUI::Instance()->PlayerManager();
+    ASSERT_TRUE(manager);
+    auto active = [&] {
+        std::string names;
+        for (engine::Object* o : {fullscreen, fullscreenInteractive, cropped, controls})
+            names += o->IsActiveSelf() ? o->Name() + " " : "";
+        for (auto& b : UIPrefabs::Instance()->VideoButtons)
+            names += b->GetObject()->IsActiveSelf() ? b->GetObject()->Name() + " " : "";
+        return names;
+    };
+    EXPECT_EQ(active(), "Fullscreen Controls ") << "a plain video, with its controls";
+    controller->NextActivity();
+    tw.Step();
+    EXPECT_EQ(active(), "Cropped ");
+    controller->NextActivity();
+    tw.Step();
+    EXPECT_EQ(active(), "VideoButton0 VideoButton1 ");
+    EXPECT_EQ(manager->CurrentPlayer(), nullptr);
+}
+
 }  // namespace
 }  // namespace cueplay::playback::testing

@@ -252,16 +252,23 @@ TEST_F(ActivitySceneTest, VideoChoiceButtonsSelectPlayAndShowTheirVerdict) {
     EXPECT_TRUE(first->VideoController()->IsPlaying());
     EXPECT_EQ(first->VideoButton()->TargetGraphic()->GetColor(), skin.MainColor);
     EXPECT_FALSE(first->VideoButton()->IsInteractable());
+    engine::Object* tab = first->GetObject()->Find("SelectedMark");
+    EXPECT_TRUE(tab->IsActiveSelf());
 
     first->DisableButton(false);
     first->DeselectButton();
     EXPECT_EQ(first->VideoButton()->TargetGraphic()->GetColor(), skin.IncorrectColor) << "the verdict stays";
+    engine::Object* cross = first->GetObject()->Find("IncorrectMark");
+    EXPECT_TRUE(cross->IsActiveSelf());
+    EXPECT_FALSE(tab->IsActiveSelf()) << "judged, the verdict speaks";
+    EXPECT_FALSE(first->GetObject()->Find("CorrectMark")->IsActiveSelf());
     EXPECT_FALSE(first->VideoController()->IsPlaying()) << "but the clip still pauses";
     engine::Object* overlay = first->GetObject()->Find("PlayOverlay");
     engine::Object* play = overlay->Find("PlayButton");
     EXPECT_TRUE(overlay->IsActiveSelf());
 
     first->ResetButton(false);
+    EXPECT_FALSE(cross->IsActiveSelf()) << "a new question has no verdict yet";
     EXPECT_TRUE(overlay->IsActiveSelf()) << "left as it was";
     EXPECT_FALSE(play->IsActiveSelf());
     EXPECT_TRUE(first->IsDisabled());

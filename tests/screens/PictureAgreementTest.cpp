@@ -30,6 +30,8 @@
 #include "screens/scenes/ActivityScene.h"
 #include "tests/core/CoreTestSupport.h"
 #include "tests/platform/media/MediaTestSupport.h"
+#include "tests/screens/DrawnFrame.h"
+#include "tests/support/BuildTree.h"
 #include "tests/support/TestWorld.h"
 
 extern "C" const char* __lsan_default_suppressions() {
@@ -170,25 +172,17 @@ class PictureAgreementTest : public ::testing::TestWithParam<Layout> {
                  "<HitAreas><ColorMap><Map>maps/map.png</Map>" + structure("Red", RED, 1) +
                  structure("Blue", BLUE, 2) + structure("Green", GREEN, 3) + structure("Orange", ORANGE, 0) +
                  structure("Purple", PURPLE, 0) + "</ColorMap></HitAreas></AnotherPointAndClick>");
-        const char* build = std::getenv("CUEPLAY_BUILD_DIR");
-        std::string pack =
-            Quote(std::string(build ? build : ".") + "/cueplay") + " pack " + Quote(lesson.string()) +
-            " -o " + Quote((host / "assetbundles" / "regions").string()) + " --name regions > /dev/null 2>&1";
+        std::string pack = Quote(cueplay::testing::CueplayExecutable()) + " pack " + Quote(lesson.string()) +
+                           " -o " + Quote((host / "assetbundles" / "regions").string()) +
+                           " --name regions > /dev/null 2>&1";
         ASSERT_EQ(std::system(pack.c_str()), 0) << pack;
         Spit(folders.ReadOnly() / "config.txt", "content-host-url: file://" + host.string() + "/\n");
 
         tw = std::make_unique<cueplay::testing::TestWorld>();
         engine::World& w = tw->World();
         media::MediaBackend::Current().AudioOutput = false;
-        render::SdlRendererOptions options;
-        options.width = layout.width;
-        options.height = layout.height;
-        options.software = true;
-        options.offscreenSurface = true;
-        std::shared_ptr<render::SdlRenderer> sdl = render::SdlRenderer::Create(options, error);
-        ASSERT_TRUE(sdl) << error;
-        renderer = sdl.get();
-        ui::UISystem::Get().SetRenderer(sdl);
+        renderer = drawn::InMemory(layout.width, layout.height);
+        ASSERT_TRUE(renderer);
 
         engine::Object* services = w.CreateObject("Services");
         w.MarkPersistent(services);
@@ -241,13 +235,7 @@ class PictureAgreementTest : public ::testing::TestWithParam<Layout> {
         tw->Step();
     }
 
-    std::shared_ptr<const render::Texture> Capture() {
-        renderer->RequestCapture();
-        uint64_t before = renderer->CaptureCount();
-        tw->Step();
-        EXPECT_GT(renderer->CaptureCount(), before);
-        return renderer->CapturedFrame();
-    }
+    std::shared_ptr<const render::Texture> Capture() { return drawn::Frame(*tw, *renderer); }
 
     // Points a learner might click: a grid over the whole window, pixel centres.
     std::vector<engine::Vec2> SamplePoints() const {

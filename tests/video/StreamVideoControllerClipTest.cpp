@@ -35,6 +35,14 @@ class StreamVideoControllerClipTest : public ::testing::Test {
         EXPECT_TRUE(PumpUntil(tw, [&] { return controller->IsInitialized(); }));
     }
 
+    std::string PlayerEvents() {
+        std::string events;
+        for (const engine::LogEntry& e : tw.Logs().Entries())
+            if (e.Text.rfind("Event: ", 0) == 0)
+                events += "\n  " + e.Text;
+        return events.empty() ? " nothing" : events;
+    }
+
     cueplay::testing::TestWorld tw;
     engine::Object* overlay = nullptr;
     screens::ConnectionScreenController* screen = nullptr;
@@ -43,10 +51,12 @@ class StreamVideoControllerClipTest : public ::testing::Test {
 };
 
 TEST_F(StreamVideoControllerClipTest, AClipNotToPlayStopsOnItsFirstFrameThenSeeksAndPlays) {
-    controller->LoadVideo(media::testing::ShortClip(), false, false);
+    const std::string clip = media::testing::ShortClip();
+    ASSERT_FALSE(HasFailure()) << "nothing to play";
+    controller->LoadVideo(clip, false, false);
     EXPECT_TRUE(screen->IsLoadingShown());
     ASSERT_TRUE(PumpUntil(tw, [&] { return controller->IsFirstFrameReady() && controller->HasStarted(); }))
-        << "events seen: " << tw.Logs().Entries().size();
+        << "what the player reported:" << PlayerEvents();
     EXPECT_FALSE(screen->IsShown());
     PumpFor(tw, 0.3);
     EXPECT_FALSE(controller->IsPlaying());

@@ -262,6 +262,8 @@ TEST_F(ActivityButtonTest, TextButtonsChangeTheirLabelOnlyWhenTheActivitySaysSo)
     const engine::Color templateInk = engine::Color::Rgba8(10, 20, 30);
     auto& skin = SkinColors::Current();
     ASSERT_NE(templateInk, skin.MainColor);
+    // An answer's label is drawn readable on the answer's background (or in its colour).
+    const engine::Color answerInk = skin.AnswerLabelColor.value_or(skin.CorrectColor);
     // Options are cloned from an inactive template into their panel, as the activities make them.
     engine::Object* option = tw.World().CreateObject("TextOption", panel);
     option->SetActive(false);
@@ -288,7 +290,6 @@ TEST_F(ActivityButtonTest, TextButtonsChangeTheirLabelOnlyWhenTheActivitySaysSo)
         std::function<void()> act;
         engine::Color label;
     };
-    const engine::Color answered = skin.AnswerLabelColor.value_or(skin.CorrectColor);
     const std::vector<Step> steps = {
         {"created and shown", [&] { tw.Step(); }, templateInk},
         {"disabled while a gate is open", [&] { button->Disable(); }, templateInk},
@@ -299,8 +300,8 @@ TEST_F(ActivityButtonTest, TextButtonsChangeTheirLabelOnlyWhenTheActivitySaysSo)
              button->Disable();
              button->ShowAnswer(true);
          },
-         answered},
-        {"its panel hidden and shown with the answer on it", hideAndShowThePanel, answered},
+         answerInk},
+        {"its panel hidden and shown with the answer on it", hideAndShowThePanel, answerInk},
     };
     for (const Step& step : steps) {
         step.act();

@@ -59,11 +59,12 @@ TEST_F(CatalogCommandTest, RefusesWhatThePlayerCouldNotUseAndWritesNothing) {
         {"a bundle without a line", [&] { PackBundle("extra"); }, "the bundle 'extra' has no line in"},
         {"a line without a bundle", [&] { Spit(Folder() / "modules.txt", "pump | Pump\nghost | Ghost\n"); },
          "no bundle 'ghost' in"},
-        {"a line with one field", [&] { Spit(Folder() / "modules.txt", "pump\n"); }, "line 1: expected"},
+        {"a line with one field", [&] { Spit(Folder() / "modules.txt", "pump\n"); },
+         "modules.txt:1: expected"},
         {"a line with a path", [&] { Spit(Folder() / "modules.txt", "pump | Pump\n../x | X\n"); },
-         "line 2: refusing the bundle name '../x'"},
+         "modules.txt:2: refusing the bundle name '../x'"},
         {"a bundle listed twice", [&] { Spit(Folder() / "modules.txt", "pump | Pump\npump | Again\n"); },
-         "line 2: the bundle 'pump' is already listed on line 1"},
+         "modules.txt:2: the bundle 'pump' is already listed on line 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -81,7 +82,10 @@ TEST_F(CatalogCommandTest, RefusesWhatThePlayerCouldNotUseAndWritesNothing) {
 
 TEST_F(CatalogCommandTest, CommandLineMistakesAreUsageErrors) {
     fs::create_directories(Folder());
-    for (const char* args : {"--version seven", "--version 2147483648", "--frobnicate"}) {
+    // The version is a positive whole number: the player compares it with the one a bundle was
+    // fetched at, so a sign, a fraction or a zero would be a catalogue no deployer meant.
+    for (const char* args : {"--version seven", "--version 2147483648", "--version 0", "--version -3",
+                             "--version +4", "--version 1.5", "--version ' 7'", "--frobnicate"}) {
         bundle::testing::CommandResult run = RunCueplay(Catalog(args));
         EXPECT_EQ(run.status, 2) << args << ": " << run.output;
     }

@@ -18,50 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A private copy of the fixture lesson that a case may damage.
-class LessonCopy {
-  public:
-    LessonCopy() {
-        _dir = fs::temp_directory_path() /
-               ("cueplay_lint_" + std::to_string(::getpid()) + "_" + std::to_string(_counter++));
-        fs::remove_all(_dir);
-        fs::copy(cueplay::testing::LessonFixtureDir(), _dir);
-    }
-    ~LessonCopy() {
-        std::error_code ec;
-        fs::remove_all(_dir, ec);
-    }
-    const fs::path& Dir() const { return _dir; }
-
-    void Replace(const std::string& asset, const std::string& from, const std::string& to) {
-        std::string text = Read(asset);
-        size_t at = text.find(from);
-        ASSERT_NE(at, std::string::npos) << from << " not in " << asset;
-        text.replace(at, from.size(), to);
-        std::ofstream(_dir / asset, std::ios::binary) << text;
-    }
-    void Write(const std::string& asset, const std::string& text) {
-        std::ofstream(_dir / asset, std::ios::binary) << text;
-    }
-    void Remove(const std::string& asset) { ASSERT_TRUE(fs::remove(_dir / asset)) << asset; }
-
-    std::vector<LintProblem> Lint(const std::string& type = "Pump", const std::string& region = "EU") {
-        FolderContentSource source(_dir);
-        LessonLinter linter(source, type, region);
-        return linter.Run();
-    }
-
-  private:
-    std::string Read(const std::string& asset) {
-        std::ifstream in(_dir / asset, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    static inline int _counter = 0;
-    fs::path _dir;
-};
+using cueplay::testing::LessonCopy;
 
 std::string Dump(const std::vector<LintProblem>& problems) {
     std::string out;
@@ -99,6 +56,13 @@ TEST(LessonLinterTest, TheFixtureLessonIsClean) {
     EXPECT_TRUE(Has(problems, "AllSteps_Nodes.xml", 9, "'__PUMP__', '__END__', '__FAN__'",
                     LintProblem::Severity::Warning))
         << Dump(problems);
+
+    // A collection judges every item by its zone, the first area: it needs no area per item.
+    LessonCopy collection;
+    collection.Replace("collect_spares.xml", "<Area><Color>0x00ff00</Color><CorrectHit>1</CorrectHit></Area>",
+                       "");
+    problems = collection.Lint();
+    EXPECT_TRUE(problems.empty()) << Dump(problems);
 }
 
 struct DamageCase {
@@ -166,6 +130,13 @@ TEST(LessonLinterTest, EachKindOfDamageIsReportedWithItsFileAndLine) {
                        "<Name>Gauges</Name><Time>3</Time></CuePoint><CuePoint><Name>More</Name></CuePoint>");
          },
          "select_gauges_pac.xml", 11, "Multi Choice PAC does not support multiple activities yet!"},
+        {"a second question in an image-swap step",
+         [](LessonCopy& c) {
+             c.Replace(
+                 "label_parts.xml", "<Name>Labels</Name><Time>1.5</Time></CuePoint>",
+                 "<Name>Labels</Name><Time>1.5</Time></CuePoint><CuePoint><Name>More</Name></CuePoint>");
+         },
+         "label_parts.xml", 15, "Image Swap does not support multiple activities yet!"},
         {"a cue point without its colour map",
          [](LessonCopy& c) {
              c.Replace("find_inlet_pac.xml", "</CuePoints>",
@@ -174,10 +145,12 @@ TEST(LessonLinterTest, EachKindOfDamageIsReportedWithItsFileAndLine) {
          "find_inlet_pac.xml", 23, "question 2 (cue point 'Third') has no <HitAreas>/<ColorMap> entry 2"},
         {"a drag item without its colour-map area",
          [](LessonCopy& c) {
-             c.Replace("collect_spares.xml", "<Area><Color>0x00ff00</Color><CorrectHit>1</CorrectHit></Area>",
+             c.Replace("fit_parts.xml",
+                       "<Area>\n        <Color>0x00ff00</Color>\n        <CorrectHit>1</CorrectHit>\n"
+                       "        <NumCorrect>1</NumCorrect>\n      </Area>",
                        "");
          },
-         "collect_spares.xml", 19, "item 1 has no colour-map <Area> 1"},
+         "fit_parts.xml", 36, "item 1 has no colour-map <Area> 1"},
         {"a drag-and-drop document without its colour map",
          [](LessonCopy& c) { c.Replace("prime.xml", "<Map>maps/parts_map.png</Map>", ""); }, "prime.xml", 18,
          "<ColorMap> has no <Map>"},
@@ -216,7 +189,9 @@ TEST(LessonLinterTest, EachKindOfDamageIsReportedWithItsFileAndLine) {
          [](LessonCopy& c) {
              c.Replace("startup_order.xml", "Press start.", "__PUMP__Press\nstart.__END__");
          },
-         "startup_order.xml", 20, "content token '__PUMP__' stays in the text (a variant block must close"},
+         "startup_order.xml", 20,
+         "content token '__PUMP__' is left in the text as written: a variant block must close with __END__ "
+         "on the same line"},
         {"a line of many tokens",
          [](LessonCopy& c) {
              std::string many;
@@ -224,7 +199,64 @@ TEST(LessonLinterTest, EachKindOfDamageIsReportedWithItsFileAndLine) {
                  many += "__T" + std::to_string(k) + "__ ";
              c.Replace("startup_order.xml", "Press start.", many);
          },
-         "startup_order.xml", 20, "'__T9__', '__T10__' and 2 more stay in the text", true},
+         "startup_order.xml", 20, "'__T9__', '__T10__' and 2 more are left in the text", true},
+        // Names the player never reads: an option, a flag or a whole list silently gone at play.
+        {"a misspelt list",
+         [](LessonCopy& c) {
+             c.Replace("choose_tool_pac.xml", "<CuePoints>", "<CuePionts>");
+             c.Replace("choose_tool_pac.xml", "</CuePoints>", "</CuePionts>");
+         },
+         "choose_tool_pac.xml", 9,
+         "unknown element <CuePionts> inside <AnotherPointAndClick> (did you mean <CuePoints>?)"},
+        {"a misspelt option",
+         [](LessonCopy& c) {
+             c.Replace("choose_tool_pac.xml", "<Choice name=\"Hammer\">", "<Choise name=\"Hammer\">");
+             c.Replace("choose_tool_pac.xml", "</Choice>\n    <Explanation", "</Choise>\n    <Explanation");
+         },
+         "choose_tool_pac.xml", 28, "unknown element <Choise> inside <Choices> (did you mean <Choice>?)"},
+        {"an attribute in the wrong letter case",
+         [](LessonCopy& c) { c.Replace("choose_tool_pac.xml", "optionsInSidebar=", "optionsInSideBar="); },
+         "choose_tool_pac.xml", 15,
+         "unknown attribute 'optionsInSideBar' on <Choices> (did you mean 'optionsInSidebar'?)"},
+        {"an element at the wrong level",
+         [](LessonCopy& c) {
+             c.Replace("choose_tool.xml", "</PointAndClick>", "<Answer>Hammer</Answer>\n</PointAndClick>");
+         },
+         "choose_tool.xml", 7,
+         "unknown element <Answer> inside <PointAndClick> (the player reads <Answer> only "
+         "inside <CorrectAnswerList>)"},
+        {"a rich-text tag written as an element",
+         [](LessonCopy& c) {
+             c.Replace("choose_tool_pac.xml", "<TextContent>Hammer", "<TextContent><b>Hammer</b>");
+         },
+         "choose_tool_pac.xml", 29, "rich-text tag <b> is written raw inside <TextContent>"},
+        {"a rich-text tag that breaks the XML",
+         [](LessonCopy& c) {
+             c.Replace("choose_tool_pac.xml", "Which tool", "<color=#FF0000>Which</color> tool");
+         },
+         "choose_tool_pac.xml", 13, "escape it as &lt;color=#FF0000&gt;...&lt;/color&gt;"},
+        {"a correct answer in another letter case",
+         [](LessonCopy& c) { c.Replace("choose_tool.xml", "<Answer>Wrench", "<Answer>wrench"); },
+         "choose_tool.xml", 5,
+         "correct answer 'wrench' is offered by no question: the option 'Wrench' differs in letter case"},
+        {"a question with no correct option",
+         [](LessonCopy& c) { c.Replace("find_inlet.xml", "<Answer>Strainer</Answer>", ""); },
+         "find_inlet_pac.xml", 54, "question 1 offers no correct answer"},
+        {"text where the player reads none",
+         [](LessonCopy& c) {
+             c.Replace("choose_tool_pac.xml", "<Choice name=\"Screwdriver\">",
+                       "<Choice name=\"Screwdriver\">Spare");
+         },
+         "choose_tool_pac.xml", 25,
+         "the text inside <Choice> is not read by the player (did you mean to put it in <TextContent>?)",
+         true},
+        {"a second copy of a single element",
+         [](LessonCopy& c) {
+             c.Replace("find_inlet_pac.xml", "<Map>maps/strainer_map.png</Map>",
+                       "<Map>maps/strainer_map.png</Map><Map>maps/strainer_map.png</Map>");
+         },
+         "find_inlet_pac.xml", 55, "a second <Map> inside <ColorMap>: the player reads only the last one",
+         true},
     };
     for (const DamageCase& c : cases) {
         LessonCopy copy;

@@ -17,38 +17,15 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/RunCueplay.h"
+
 namespace cueplay::bundle::testing {
 
 namespace fs = std::filesystem;
 
-struct CommandResult {
-    int status = -1;
-    std::string output;  // stdout and stderr together
-};
-
-inline std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-// Runs the built `cueplay` with arguments.
-inline CommandResult RunCueplay(const std::string& args) {
-    const char* build = std::getenv("CUEPLAY_BUILD_DIR");
-    std::string exe = build ? std::string(build) + "/cueplay" : "./cueplay";
-    CommandResult r;
-    FILE* pipe = ::popen((Quote(exe) + " " + args + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return r;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        r.output.append(buffer.data(), n);
-    int status = ::pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using cueplay::testing::CommandResult;
+using cueplay::testing::Quote;
+using cueplay::testing::RunCueplay;
 
 inline std::string Slurp(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -115,7 +92,8 @@ class PackedBundle : public ::testing::Test {
     void TearDown() override { fs::remove_all(root); }
 
     fs::path root, source, bundleFile;
-    const std::string lesson = "<LessonSection>\n  <Node type=\"Video\"/>\n</LessonSection>\n";
+    const std::string lesson =
+        "<LessonSection>\n  <Nodes>\n    <Node type=\"Video\">intro</Node>\n  </Nodes>\n</LessonSection>\n";
 };
 
 }  // namespace cueplay::bundle::testing

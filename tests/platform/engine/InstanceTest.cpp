@@ -129,6 +129,10 @@ TEST(RectTransformTest, AnchorsOffsetsAndWorldCorners) {
     // A 20 x 10 box turned a quarter is 10 wide and 20 tall around the same centre.
     EXPECT_TRUE(button->Rect().ContainsWorldPoint({110, 64}));
     EXPECT_FALSE(button->Rect().ContainsWorldPoint({118, 55}));
+
+    // Shrunk away to nothing (a hide animation), it covers not even its own centre.
+    panel->Rect().SetScale({1, 0});
+    EXPECT_FALSE(button->Rect().ContainsWorldPoint({110, 55}));
 }
 
 }  // namespace

@@ -17,19 +17,26 @@
 
 #include "platform/media/MediaBackend.h"
 #include "platform/media/MediaPlayer.h"
+#include "tests/support/BuildTree.h"
 #include "tests/support/TestWorld.h"
 
 namespace cueplay::media::testing {
 
-// A clip the build made with ffmpeg (cmake/TestMedia.cmake).
+// A clip the build made with ffmpeg (cmake/TestMedia.cmake). A missing one fails the test with
+// what it looked for and where, rather than leaving the player to fail in some later, vaguer way.
 inline std::string ClipPath(const std::string& name) {
-    const char* dir = std::getenv("CUEPLAY_BUILD_DIR");
-    return std::filesystem::absolute(std::string(dir ? dir : ".") + "/media/" + name).string();
+    std::filesystem::path dir = cueplay::testing::BuildDir();
+    std::string path = std::filesystem::absolute(dir / "media" / name).string();
+    if (!std::filesystem::exists(path))
+        ADD_FAILURE()
+            << "The generated clip " << name << " is missing: looked for " << path << " (the build folder "
+            << dir.string() << ", " << cueplay::testing::BuildDirOrigin()
+            << "). Build the tree first (cmake --build), or set CUEPLAY_BUILD_DIR to the build folder.";
+    return path;
 }
 
-inline const std::string& ShortClip() {
-    static const std::string path = ClipPath("counter_2s.mp4");
-    return path;
+inline std::string ShortClip() {
+    return ClipPath("counter_2s.mp4");
 }
 
 constexpr double CLIP_DURATION_MS = 2000;

@@ -16,6 +16,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UISystem.h"
+#include "tests/support/BuildTree.h"
 #include "tests/support/TestWorld.h"
 
 namespace cueplay::render {
@@ -187,8 +188,7 @@ TEST(WidgetSceneTest, DrawsEveryWidgetLikeTheReferenceImage) {
 
     Texture actual;
     ASSERT_TRUE(sdl->ReadPixels(actual, error)) << error;
-    const char* buildDir = std::getenv("CUEPLAY_BUILD_DIR");
-    fs::path actualPath = fs::path(buildDir ? buildDir : ".") / "widgets_actual.png";
+    fs::path actualPath = cueplay::testing::BuildDir() / "widgets_actual.png";
     ASSERT_TRUE(SdlRenderer::SavePng(actual, actualPath.string(), error)) << error;
 
     const char* update = std::getenv("CUEPLAY_UPDATE_REFERENCE");

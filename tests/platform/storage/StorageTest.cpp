@@ -227,5 +227,21 @@ TEST(RandomTest, RangeIsHalfOpenAndCoversEveryValue) {
     EXPECT_EQ(Random::Range(0, 1000000), first);
 }
 
+TEST(RandomTest, AReplacedSourceIsDrawnFromAndKeptInsideTheRange) {
+    std::vector<int> draws{2, 99, -5};
+    size_t next = 0;
+    Random::SetSource([&](int, int) { return draws[next++]; });
+    EXPECT_EQ(Random::Range(0, 4), 2);
+    EXPECT_EQ(Random::Range(0, 4), 3) << "clamped below the exclusive end";
+    EXPECT_EQ(Random::Range(1, 4), 1);
+    EXPECT_EQ(Random::Range(5, 5), 5) << "an empty range draws nothing";
+    EXPECT_EQ(next, 3u);
+    Random::SetSource(nullptr);
+    Random::Seed(7);
+    int first = Random::Range(0, 1000000);
+    Random::Seed(7);
+    EXPECT_EQ(Random::Range(0, 1000000), first) << "the seeded generator is back";
+}
+
 }  // namespace
 }  // namespace cueplay::storage
