@@ -5,7 +5,7 @@
 #   scripts/fuzz.sh [TARGET|all] [SECONDS]   one target, or every target in turn; 60 seconds each
 #   scripts/fuzz.sh --list               the targets
 #
-# FUZZ_JOBS=N runs N fuzzing processes per target (default 1, at most 4: the machine is shared).
+# FUZZ_JOBS=N runs N fuzzing processes per target (default 1, at most 3: the machine is shared).
 # Inputs that reach new code collect in build-fuzz/corpus/TARGET and are reused by later runs;
 # findings (crashes, hangs over 10 s, memory over 2 GB) land in build-fuzz/findings/TARGET/. A
 # finding, once minimised (build-fuzz/fuzz_TARGET -minimize_crash=1 -runs=10000 FILE) and fixed,
@@ -39,8 +39,8 @@ if [ $# -ge 1 ] && [ "$1" != all ]; then
 fi
 seconds=${2:-60}
 jobs=${FUZZ_JOBS:-1}
-if ! [[ "$seconds" =~ ^[0-9]+$ ]] || ! [[ "$jobs" =~ ^[1-4]$ ]]; then
-    echo "fuzz: SECONDS is a whole number and FUZZ_JOBS 1 to 4" >&2
+if ! [[ "$seconds" =~ ^[0-9]+$ ]] || ! [[ "$jobs" =~ ^[1-3]$ ]]; then
+    echo "fuzz: SECONDS is a whole number and FUZZ_JOBS 1 to 3" >&2
     exit 2
 fi
 command -v clang++ >/dev/null || { echo "fuzz: clang++ is needed (apt-get install clang)" >&2; exit 1; }
@@ -48,7 +48,7 @@ command -v clang++ >/dev/null || { echo "fuzz: clang++ is needed (apt-get instal
 export CC=clang CXX=clang++
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCUEPLAY_FUZZ=ON \
     -DCUEPLAY_BUILD_TESTS=OFF -DCUEPLAY_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j 4 --target fuzzers
+cmake --build "$build" -j 3 --target fuzzers
 
 # Larger inputs only slow the search; the committed regressions that are larger still replay whole
 # in the test suite.
