@@ -5,7 +5,7 @@
 #   scripts/build.sh --sanitize   build-asan/: everything with AddressSanitizer and
 #                                 UndefinedBehaviorSanitizer
 #   scripts/build.sh --clang      build-clang/: everything with clang (the fuzzers and the web
-#                                 build need the code to build with it)
+#                                 build need the code to build with it), without the browser test
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,7 +19,7 @@ case "${1:-}" in
     --clang)
         build_dir=build-clang
         export CC=clang CXX=clang++
-        flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCUEPLAY_BUILD_BENCH=OFF)
+        flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCUEPLAY_BUILD_BENCH=OFF -DCUEPLAY_BROWSER_TEST=OFF)
         ;;
 esac
 cmake -S . -B "$build_dir" -G Ninja "${flags[@]}" >/dev/null
