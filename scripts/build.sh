@@ -19,7 +19,9 @@ case "${1:-}" in
     --clang)
         build_dir=build-clang
         export CC=clang CXX=clang++
-        flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCUEPLAY_BUILD_BENCH=OFF -DCUEPLAY_BROWSER_TEST=OFF)
+        # No debug information: nobody debugs in that job, and leaving it out makes the build a
+        # fifth shorter.
+        flags=(-DCMAKE_BUILD_TYPE=Release -DCUEPLAY_BUILD_BENCH=OFF -DCUEPLAY_BROWSER_TEST=OFF)
         ;;
 esac
 cmake -S . -B "$build_dir" -G Ninja "${flags[@]}" >/dev/null
