@@ -2,7 +2,7 @@
 
 #include "content/loading/ContentLoader.h"
 #include "content/schema/XMLUtils.h"
-#include "widgets/SkinColors.h"
+#include "skin/base/UISkin.h"
 
 namespace cueplay::activities {
 
@@ -26,7 +26,7 @@ ActivityBase::ActivityBase(std::string name, ActivityType type, const std::vecto
         }
     }
     if (!bgImagePath || XMLUtils::IsBlank(*bgImagePath)) {
-        BGImage = widgets::SkinColors::Current().MainBG;
+        BGImage = skin::UISkin::Skin().MainBG;
     } else if (auto* loader = loading::ContentLoader::Instance()) {
         BGImage = loader->LoadAsset<render::Sprite>(*bgImagePath);
     }

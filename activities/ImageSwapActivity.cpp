@@ -150,29 +150,30 @@ void ImageSwapActivity::SwapImages(int a, int b) {
 bool ImageSwapActivity::IsCorrect(int b) const {
     if (b < 0 || static_cast<size_t>(b) >= _imageInds.size())
         return false;
-    int32_t place = b;
-    if (_schema->UsesColorMap()) {
-        place = -1;
-        widgets::ImageActivityButton* button = Button(b);
-        if (!button || !_schema->InteractiveMap)
-            return false;
-        engine::Vec2 centre = button->GetObject()->Rect().AnchoredPosition();
-        // 520, not 480: the lessons' colour maps are painted for a lookup 40 units below the
-        // button's centre.
-        std::optional<std::string> color =
-            GetColorAtXMLPos({centre.x, static_cast<float>(widgets::CoordsUtils::GAME_HEIGHT) - centre.y});
-        if (color) {
-            for (const Schema::Area& area : _schema->InteractiveMap->Areas) {
-                if (CompareHexColors(area.Color, *color)) {
-                    place = area.CorrectHit;
-                    break;
-                }
-            }
+    int32_t place = PlaceOf(b);
+    return place >= 0 && _imageInds[static_cast<size_t>(b)] == place + 1;
+}
+
+int32_t ImageSwapActivity::PlaceOf(int b) const {
+    if (b < 0 || static_cast<size_t>(b) >= _imageInds.size())
+        return -1;
+    if (!_schema->UsesColorMap())
+        return b;
+    widgets::ImageActivityButton* button = Button(b);
+    if (!button || !_schema->InteractiveMap)
+        return -1;
+    engine::Vec2 centre = button->GetObject()->Rect().AnchoredPosition();
+    // 520, not 480: the lessons' colour maps are painted for a lookup 40 units below the
+    // button's centre.
+    std::optional<std::string> color =
+        GetColorAtXMLPos({centre.x, static_cast<float>(widgets::CoordsUtils::GAME_HEIGHT) - centre.y});
+    if (color) {
+        for (const Schema::Area& area : _schema->InteractiveMap->Areas) {
+            if (CompareHexColors(area.Color, *color))
+                return area.CorrectHit;
         }
-        if (place < 0)
-            return false;
     }
-    return _imageInds[static_cast<size_t>(b)] == place + 1;
+    return -1;
 }
 
 bool ImageSwapActivity::IsLocked(int b) const {

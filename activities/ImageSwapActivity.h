@@ -39,6 +39,7 @@ class ImageSwapActivity : public InteractiveActivity {
     // A tap on button `ind`.
     void OnClick(int ind);
 
+    const Schema& GetSchema() const { return *_schema; }
     bool UsesColorMap() const { return _schema->UsesColorMap(); }
     const std::vector<engine::Handle<widgets::ImageActivityButton>>& Buttons() const { return _buttons; }
     const std::vector<engine::Handle<engine::Object>>& Infos() const { return _infos; }
@@ -50,6 +51,10 @@ class ImageSwapActivity : public InteractiveActivity {
     bool IsInteractable() const { return _interactable; }
     // Whether the picture on button `b` stands in its place.
     bool IsCorrect(int b) const;
+    // The place button `b` stands on: its own index in the generated-steps layout, the CorrectHit
+    // of the swap map's area under it in the colour-map layout; -1 for none. Picture p + 1 belongs
+    // there.
+    int32_t PlaceOf(int b) const;
 
   private:
     static std::optional<std::string> FirstImagePath(const Schema& schema);

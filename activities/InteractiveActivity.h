@@ -77,6 +77,11 @@ class InteractiveActivity : public ActivityBase {
     // is set, or when the point does not show the step's picture (a panel, a button or the toast is
     // drawn there, or the layout does not show that part of the band).
     std::optional<std::string> ColorJudgedAt(engine::Vec2 screenPos) const;
+    // Whether the step's picture is what shows at a screen point (see ColorJudgedAt).
+    static bool ShowsPicture(engine::Vec2 screenPos);
+    // The colour of the current map at a point of the lesson's picture; none (logged) before any
+    // colour map was set.
+    std::optional<std::string> GetColorAtXMLPos(engine::Vec2 xmlPos) const;
 
     // Colour texts are equal after lower-casing and trimming; there is no tolerance.
     static bool CompareHexColors(const std::string& c1, const std::string& c2);
@@ -116,7 +121,6 @@ class InteractiveActivity : public ActivityBase {
     bool HasColormap() const { return _colormap != nullptr; }
     // Colour texts "0xRRGGBB"; none (logged) before any colour map was set.
     std::optional<std::string> GetColorAtScreenPos(engine::Vec2 screenPos) const;
-    std::optional<std::string> GetColorAtXMLPos(engine::Vec2 xmlPos) const;
 
     // An image overlay covering the container above `parent`, cloned from the overlay template.
     engine::Object* GenerateFullscreenOverlay(const std::string& imgPath, engine::Object* parent,
@@ -136,8 +140,6 @@ class InteractiveActivity : public ActivityBase {
         if (object)
             object->SetActive(visible);
     }
-    // Whether the step's picture is what shows at a screen point (see ColorJudgedAt).
-    static bool ShowsPicture(engine::Vec2 screenPos);
 
     bool _skipVideoOnFailure = false;
 

@@ -44,6 +44,7 @@ class OrderStepsActivity : public InteractiveActivity {
     void DestroyUI() override;
     void StopInteraction() override;
 
+    const Schema& GetSchema() const { return *_schema; }
     const std::vector<StepPtr>& RemainingSteps() const { return _remainingSteps; }
     const std::vector<StepPtr>& SelectableSteps() const { return _selectableSteps; }
     const std::vector<StepPtr>& FinishedSteps() const { return _finishedSteps; }

@@ -7,9 +7,9 @@
 #include "platform/engine/Log.h"
 #include "platform/ui/Image.h"
 #include "playback/UIPrefabs.h"
+#include "skin/base/UISkin.h"
 #include "widgets/ActivityScreenHooks.h"
 #include "widgets/CoordsUtils.h"
-#include "widgets/SkinColors.h"
 #include "widgets/TouchInput.h"
 
 namespace cueplay::activities {
@@ -104,13 +104,13 @@ void SliderActivity::GenerateSliderUI() {
                 slider->SetMaxValue(static_cast<float>(std::max(0, _images.Count() - 1)));
                 slider->SetValueWithoutNotify(static_cast<float>(record.startSliderValue));
                 slider->SetInteractable(true);
-                const widgets::SkinColors& skin = widgets::SkinColors::Current();
-                if (skin.SliderHandleImage && slider->HandleRect())
+                const skin::UITextures& look = skin::UISkin::Skin();
+                if (look.SliderHandleImage && slider->HandleRect())
                     if (auto* handle = slider->HandleRect()->GetComponent<ui::Image>())
-                        handle->SetSprite(skin.SliderHandleImage);
-                if (engine::Object* track = clone->Find("Background"); track && skin.SliderBGImage)
+                        handle->SetSprite(look.SliderHandleImage);
+                if (engine::Object* track = clone->Find("Background"); track && look.SliderBGImage)
                     if (auto* image = track->GetComponent<ui::Image>())
-                        image->SetSprite(skin.SliderBGImage);
+                        image->SetSprite(look.SliderBGImage);
             } else {
                 engine::Log::Error("The slider template has no Slider");
             }

@@ -18,6 +18,9 @@ struct Command {
     int (*run)(const std::vector<std::string>& args);  // args after the command name
 };
 
+// A whole number of 0 or more, the whole of `text`.
+bool ParseCount(const std::string& text, long& out);
+
 // Every subcommand, in the order --help lists them.
 const std::vector<Command>& Commands();
 
@@ -27,6 +30,7 @@ int RunCatalog(const std::vector<std::string>& args);
 int RunLint(const std::vector<std::string>& args);
 int RunServe(const std::vector<std::string>& args);
 int RunLms(const std::vector<std::string>& args);
+int RunVerify(const std::vector<std::string>& args);
 int RunScorm(const std::vector<std::string>& args);
 
 }  // namespace cueplay::app

@@ -15,6 +15,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/media/MediaBackend.h"
+#include "skin/base/SkinReader.h"
 
 namespace cueplay::app {
 namespace {
@@ -48,6 +49,9 @@ void PrintLintHelp() {
         "               videos/NAME/VIDEO_new.mp4, plays in the player's media stack, and every cue\n"
         "               point lies within its video\n"
         "  -h, --help   show this help\n"
+        "\n"
+        "A skin (a folder or bundle holding skin.txt) is checked as the player reads one: every\n"
+        "line of its manifest, and every picture it names is there and decodes.\n"
         "\n"
         "Every problem is printed as FILE:LINE: error|warning: message.\n"
         "Exit status: 0 no errors (warnings allowed), 1 errors found or PATH unreadable,\n"
@@ -129,6 +133,18 @@ int RunLint(const std::vector<std::string>& args) {
         return EXIT_FAILURE_;
     }
 
+    std::filesystem::path note = std::filesystem::path(path) / MADE_BY_BUILD;
+    bool madeByBuild = isFolder && std::filesystem::is_regular_file(note, ec);
+    if (source->Contains(skin::SkinReader::MANIFEST)) {
+        skin::SkinReader::Result read = skin::SkinReader::Read(*source);
+        LintReport report(*source);
+        if (madeByBuild)
+            report.FoldMissingPictures(path, FirstLine(note));
+        report.Print(read.Problems);
+        std::printf("%s in the skin %s\n", report.Summary().c_str(), path.c_str());
+        return report.Errors() > 0 ? EXIT_FAILURE_ : EXIT_OK;
+    }
+
     XMLSchema::LessonLinter linter(*source, moduleType, moduleRegion);
     linter.SetBundleName(bundleName);
     std::unique_ptr<engine::World> world;
@@ -144,8 +160,7 @@ int RunLint(const std::vector<std::string>& args) {
     std::vector<XMLSchema::LintProblem> problems = linter.Run();
 
     LintReport report(*source);
-    std::filesystem::path note = std::filesystem::path(path) / MADE_BY_BUILD;
-    if (isFolder && std::filesystem::is_regular_file(note, ec))
+    if (madeByBuild)
         report.FoldMissingPictures(path, FirstLine(note));
     report.Print(problems);
 

@@ -14,6 +14,7 @@
 #include "content/schema/SchemaReader.h"
 #include "platform/bundle/BundleNames.h"
 #include "platform/bundle/BundleWriter.h"
+#include "skin/base/SkinReader.h"
 
 namespace cueplay::app {
 namespace {
@@ -47,6 +48,8 @@ void PrintPackHelp() {
         "Names must be plain file names: no '/' or '\\', no control characters, none of < > : \" | ? *\n"
         "and no trailing dot or space. The name bundle.json is reserved for the manifest. Hidden\n"
         "files and folders (starting with '.') are not part of the module.\n"
+        "A folder holding skin.txt is a skin: it is checked as 'cueplay lint' checks a skin and\n"
+        "packed whole; the bundle's name defaults to the folder's.\n"
         "Every problem is printed as FILE:LINE: error|warning: message.\n");
 }
 
@@ -128,7 +131,9 @@ int RunPack(const std::vector<std::string>& args) {
         std::fprintf(stderr, "cueplay pack: '%s' holds no files to pack\n", folder.c_str());
         return EXIT_FAILURE_;
     }
-    if (name.empty())
+    // A skin is packed like a module, and checked the way the player reads a skin.
+    bool isSkin = source.Contains(skin::SkinReader::MANIFEST);
+    if (name.empty() && !isSkin)
         name = LessonBundleName(source);
     if (name.empty())
         name = fs::weakly_canonical(fs::absolute(folder), ec).filename().string();
@@ -136,7 +141,7 @@ int RunPack(const std::vector<std::string>& args) {
     // What the player would make of it, before anything is written.
     XMLSchema::LessonLinter linter(source, moduleType, moduleRegion);
     linter.SetBundleName(name);
-    std::vector<LintProblem> problems = linter.Run();
+    std::vector<LintProblem> problems = isSkin ? skin::SkinReader::Read(source).Problems : linter.Run();
     LintReport report(source);
     report.Print(problems);
 
@@ -149,7 +154,7 @@ int RunPack(const std::vector<std::string>& args) {
                                 "/NAME_new.mp4), never from a bundle");
             continue;
         }
-        if (!linter.NamedAssets().count(asset))
+        if (!isSkin && !linter.NamedAssets().count(asset))
             report.PrintOwn(file, LintProblem::Severity::Warning,
                             "the lesson never names this file; packed anyway" +
                                 std::string(moduleType.empty() ? " (a module with variants names some files "

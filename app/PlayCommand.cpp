@@ -7,11 +7,11 @@
 #include <thread>
 
 #include "app/Command.h"
+#include "app/ContentHostRun.h"
 #include "app/ObjectLister.h"
 #include "app/ScriptedLearner.h"
 #include "content/loading/ContentLoader.h"
 #include "content/loading/ModuleLoader.h"
-#include "core/ConfigFile.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/media/MediaBackend.h"
@@ -25,6 +25,7 @@
 #include "screens/scenes/ActivityScene.h"
 #include "screens/scenes/ModuleScene.h"
 #include "screens/scenes/PlayerServices.h"
+#include "screens/scenes/VideoPreviewScene.h"
 
 namespace cueplay::app {
 namespace {
@@ -43,16 +44,19 @@ void PrintPlayHelp() {
         "Options:\n"
         "  --headless      run without a window\n"
         "  --frames N      stop after N frames (for scripted runs and smoke tests)\n"
-        "  --data DIR      the read-only data folder (config.txt and bundled content)\n"
+        "  --data DIR      the read-only data folder (config.txt, skins/ and bundled content)\n"
         "  --config FILE   a config.txt to use instead of the data folder's\n"
         "  --state DIR     the writable data folder (downloaded bundles; default\n"
         "                  $XDG_DATA_HOME/cueplay)\n"
         "  --size WxH      the window's size in pixels (default 854x520)\n"
         "  --fullscreen    cover the whole screen (a kiosk); the design area is letterboxed\n"
+        "  --skin NAME     the skin skins/NAME.bundle of the data folder (default: 'default');\n"
+        "                  one that cannot be used gives the built-in look and a logged reason\n"
         "  --scene NAME    open the named scene instead of the first (development: ActivityScene)\n"
         "  --preview-video FILE\n"
         "                  with --scene ActivityScene: a sample question over FILE, to look at the\n"
-        "                  layout\n"
+        "                  layout; with --scene VideoPreviewScene: FILE on the built-in video\n"
+        "                  player with its own controls\n"
         "  --content-host DIR|URL\n"
         "                  open a module straight from a content host (a folder laid out as\n"
         "                  assetbundles/ and videos/, or its http(s):// address), without an LMS;\n"
@@ -80,15 +84,6 @@ void PrintPlayHelp() {
         "  -h, --help      show this help\n");
 }
 
-bool ParseCount(const std::string& text, long& out) {
-    char* end = nullptr;
-    long value = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str() || *end != '\0' || value < 0)
-        return false;
-    out = value;
-    return true;
-}
-
 bool ParseSize(const std::string& text, int& w, int& h) {
     auto x = text.find('x');
     if (x == std::string::npos)
@@ -103,78 +98,6 @@ bool ParseSize(const std::string& text, int& w, int& h) {
     return true;
 }
 
-// The content host as the content loader addresses it: an http(s) or file address ending in "/".
-bool ContentHostAddress(const std::string& where, std::string& url, std::string& error) {
-    for (const char* scheme : {"http://", "https://", "file://"}) {
-        if (where.rfind(scheme, 0) == 0) {
-            url = where.ends_with('/') ? where : where + "/";
-            return true;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::path folder = std::filesystem::absolute(where, ec).lexically_normal();
-    if (ec || !std::filesystem::is_directory(folder, ec)) {
-        error = "no content host folder at '" + where + "'";
-        return false;
-    }
-    if (!std::filesystem::is_directory(folder / "assetbundles", ec)) {
-        error = "'" + where + "' is not a content host: it has no assetbundles/ folder";
-        return false;
-    }
-    url = "file://" + folder.string();
-    if (!url.ends_with('/'))
-        url += "/";
-    return true;
-}
-
-// A private read-only data folder holding the configuration of a run from a content host: the
-// lines of --config (if given) followed by the content host's address. Removed at the end.
-class RunConfigFolder {
-  public:
-    bool Create(const std::string& baseConfig, const std::string& contentHostURL, std::string& error) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "cueplay-play-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) {
-            error = "cannot make a temporary folder for the configuration";
-            return false;
-        }
-        _folder = pattern;
-        std::string text;
-        if (!baseConfig.empty()) {
-            std::FILE* in = std::fopen(baseConfig.c_str(), "rb");
-            if (!in) {
-                error = "cannot read the configuration '" + baseConfig + "'";
-                return false;
-            }
-            char buffer[4096];
-            size_t n = 0;
-            while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-                text.append(buffer, n);
-            std::fclose(in);
-            if (!text.empty() && text.back() != '\n')
-                text += "\n";
-        }
-        text += "content-host-url: " + contentHostURL + "\n";
-        std::FILE* out = std::fopen((_folder / core::ConfigFile::FILE_NAME).c_str(), "wb");
-        if (!out || std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
-            if (out)
-                std::fclose(out);
-            error = "cannot write the configuration in " + _folder.string();
-            return false;
-        }
-        std::fclose(out);
-        return true;
-    }
-    ~RunConfigFolder() {
-        std::error_code ec;
-        if (!_folder.empty())
-            std::filesystem::remove_all(_folder, ec);
-    }
-    const std::filesystem::path& Folder() const { return _folder; }
-
-  private:
-    std::filesystem::path _folder;
-};
-
 }  // namespace
 
 int RunPlay(const std::vector<std::string>& args) {
@@ -187,6 +110,7 @@ int RunPlay(const std::vector<std::string>& args) {
     std::string stateDir;
     std::string screenshot;
     std::string sceneName;
+    std::string skinName;
     std::string previewVideo;
     std::string contentHost;
     std::string moduleName;
@@ -250,6 +174,11 @@ int RunPlay(const std::vector<std::string>& args) {
             if (!v)
                 return EXIT_USAGE;
             screenshot = *v;
+        } else if (a == "--skin") {
+            const std::string* v = value("--skin");
+            if (!v)
+                return EXIT_USAGE;
+            skinName = *v;
         } else if (a == "--scene") {
             const std::string* v = value("--scene");
             if (!v)
@@ -335,11 +264,16 @@ int RunPlay(const std::vector<std::string>& args) {
             return EXIT_USAGE;
         }
     }
-    RunConfigFolder runConfig;
+    // The skins stay those of the data folder given (or installed), also when a run from a content
+    // host reads its configuration from a private folder.
+    std::filesystem::path skinsFolder =
+        dataDir.empty() ? storage::DataFolders::SkinsFolder() : std::filesystem::path(dataDir) / "skins";
+    ContentHostRun runConfig;
     if (!contentHost.empty()) {
         std::string url;
         std::string error;
-        if (!ContentHostAddress(contentHost, url, error) || !runConfig.Create(configFile, url, error)) {
+        if (!ContentHostRun::HostAddress(contentHost, url, error) ||
+            !runConfig.Create(configFile, url, error)) {
             std::fprintf(stderr, "cueplay play: %s\n", error.c_str());
             return EXIT_USAGE;
         }
@@ -407,7 +341,7 @@ int RunPlay(const std::vector<std::string>& args) {
     screens::RegisterPlayerScenes(world);
     // A run against an LMS logs in through the mobile communicator; a run from a content host
     // alone has none.
-    engine::Object* services = screens::AddPlayerServices(world, moduleName.empty());
+    engine::Object* services = screens::AddPlayerServices(world, moduleName.empty(), skinName, skinsFolder);
     // Whether a module named on the command line was built, and else why its start failed last.
     bool moduleStarted = false;
     std::string startFailure;
@@ -449,8 +383,10 @@ int RunPlay(const std::vector<std::string>& args) {
         std::fprintf(stderr, "cueplay play: no scene named '%s'\n", sceneName.c_str());
         return EXIT_USAGE;
     }
-    if (!previewVideo.empty() && sceneName != screens::ACTIVITY_SCENE) {
-        std::fprintf(stderr, "cueplay play: --preview-video needs --scene %s\n", screens::ACTIVITY_SCENE);
+    if (!previewVideo.empty() && sceneName != screens::ACTIVITY_SCENE &&
+        sceneName != screens::VIDEO_PREVIEW_SCENE) {
+        std::fprintf(stderr, "cueplay play: --preview-video needs --scene %s or --scene %s\n",
+                     screens::ACTIVITY_SCENE, screens::VIDEO_PREVIEW_SCENE);
         return EXIT_USAGE;
     }
     if (headless)
@@ -459,6 +395,12 @@ int RunPlay(const std::vector<std::string>& args) {
         world.Scenes().OnSceneLoaded.Subscribe([previewVideo](const std::string& name) {
             if (name == screens::ACTIVITY_SCENE && !previewVideo.empty())
                 screens::ShowActivityScenePreview(std::filesystem::absolute(previewVideo).string());
+        });
+    }
+    if (sceneName == screens::VIDEO_PREVIEW_SCENE) {
+        world.Scenes().OnSceneLoaded.Subscribe([previewVideo](const std::string& name) {
+            if (name == screens::VIDEO_PREVIEW_SCENE && !previewVideo.empty())
+                screens::ShowVideoPreview(std::filesystem::absolute(previewVideo).string());
         });
     }
     if (sceneName.empty())

@@ -1,12 +1,16 @@
 #include "app/ScreenObjects.h"
 
+#include <cmath>
+
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UISystem.h"
+#include "widgets/CoordsUtils.h"
 
 namespace cueplay::app {
 
@@ -52,6 +56,44 @@ bool ScreenObjects::Pressable(const engine::Object& o, engine::Vec2 p) {
         if (auto* selectable = a->GetComponent<ui::Selectable>())
             return selectable->IsInteractable();
     return true;
+}
+
+std::optional<engine::Vec2> ScreenObjects::PressPoint(const engine::Object& o) {
+    if (!o.IsActiveInHierarchy())
+        return std::nullopt;
+    engine::Vec2 middle = Middle(o);
+    if (!Pressable(o, middle))
+        return std::nullopt;
+    return middle;
+}
+
+std::optional<engine::Vec2> ScreenObjects::ScreenOfXML(engine::World& world, engine::Vec2 xml) {
+    engine::Object* content = FindActive(world, [](engine::Object& o) { return o.Name() == "Content"; });
+    ui::Canvas* canvas = content ? ui::Canvas::Of(content) : nullptr;
+    if (!canvas)
+        return std::nullopt;
+    return canvas->CanvasToScreen(widgets::CoordsUtils::XMLToUICoords(xml));
+}
+
+std::string ScreenObjects::CoverAt(engine::Vec2 p) {
+    ui::UISystem* system = ui::UISystem::Find();
+    ui::Graphic* hit = system ? ui::EventSystem::Raycast(*system, p) : nullptr;
+    return hit ? hit->GetObject()->Name() : std::string();
+}
+
+bool ScreenObjects::Painted(const engine::Object& o, const engine::Color& color) {
+    if (!o.IsActiveInHierarchy())
+        return false;
+    if (auto* image = o.GetComponent<ui::Image>()) {
+        engine::Color c = image->GetColor();
+        if (image->IsEnabled() && std::fabs(c.r - color.r) < 0.01f && std::fabs(c.g - color.g) < 0.01f &&
+            std::fabs(c.b - color.b) < 0.01f)
+            return true;
+    }
+    for (size_t i = 0; i < o.ChildCount(); ++i)
+        if (Painted(*o.GetChild(i), color))
+            return true;
+    return false;
 }
 
 }  // namespace cueplay::app

@@ -306,12 +306,7 @@ void ScriptedLearner::Fail(const std::string& why) {
 }
 
 std::optional<engine::Vec2> ScriptedLearner::ScreenOfXML(engine::Vec2 xml) const {
-    engine::Object* content =
-        ScreenObjects::FindActive(_world, [](engine::Object& o) { return o.Name() == "Content"; });
-    ui::Canvas* canvas = content ? ui::Canvas::Of(content) : nullptr;
-    if (!canvas)
-        return std::nullopt;
-    return canvas->CanvasToScreen(widgets::CoordsUtils::XMLToUICoords(xml));
+    return ScreenObjects::ScreenOfXML(_world, xml);
 }
 
 std::optional<engine::Vec2> ScriptedLearner::FindTarget(const Step& step) const {

@@ -56,6 +56,13 @@ install(FILES "${PROJECT_SOURCE_DIR}/README.md" DESTINATION ${CMAKE_INSTALL_DOCD
 # can be tried out before the real content host and Moodle site are set up.
 install(DIRECTORY "${EXAMPLE_CONTENT_HOST}/" DESTINATION ${CUEPLAY_DATA_DESTINATION}/examples/content-host)
 install(FILES "${PROJECT_SOURCE_DIR}/examples/devserver-seed.json" DESTINATION ${CUEPLAY_DATA_DESTINATION}/examples)
+# The two skins the build draws, packed, and the folders they are packed from, for a deployer to
+# start a brand of their own from. The default skin also goes into the skins folder (below).
+install(FILES ${CUEPLAY_SKIN_BUNDLES} DESTINATION ${CUEPLAY_DATA_DESTINATION}/examples/skins)
+foreach(skin_name IN LISTS CUEPLAY_SKINS)
+    install(DIRECTORY "${PROJECT_BINARY_DIR}/skins/${skin_name}/" DESTINATION
+        ${CUEPLAY_DATA_DESTINATION}/examples/skins/${skin_name} PATTERN ".draw" EXCLUDE)
+endforeach()
 
 # What depends on the prefix the tree is installed under (the program's path in the desktop
 # entries, where the settings are kept) is settled at install time, when the prefix is known.
@@ -64,6 +71,7 @@ set(CUEPLAY_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")
 set(CUEPLAY_STAGE_DIR \"${CUEPLAY_PACKAGING_DIR}/install\")
 set(CUEPLAY_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
 set(CUEPLAY_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
+set(CUEPLAY_DEFAULT_SKIN \"${CUEPLAY_SKIN_DATA}/skins/default.bundle\")
 ")
 install(SCRIPT "${PROJECT_SOURCE_DIR}/cmake/InstallPrefixed.cmake")
 

@@ -70,6 +70,9 @@ else()
     file(INSTALL "${CUEPLAY_SOURCE_DIR}/packaging/config.txt" DESTINATION "${keep}")
 endif()
 file(MAKE_DIRECTORY "$ENV{DESTDIR}${keep}/skins")
+# The default skin is the program's own and follows it on upgrades; the deployer's skins beside it
+# are left alone.
+file(INSTALL "${CUEPLAY_DEFAULT_SKIN}" DESTINATION "${keep}/skins")
 if(NOT keep STREQUAL data)
     file(MAKE_DIRECTORY "$ENV{DESTDIR}${data}")
     foreach(name config.txt skins)

@@ -40,7 +40,9 @@ endif()
 set(command_block "${CMAKE_MATCH_1}")
 string(FIND "${command_block}" "\n\n" block_end)
 string(SUBSTRING "${command_block}" 0 ${block_end} command_block)
-string(REGEX MATCHALL "(^|\n)  [a-z]+ " command_lines "${command_block}")
+# Every line starts with a newline here: CMake applies a "^" again after each match, which would
+# take a summary that starts two spaces after its command's name for another command.
+string(REGEX MATCHALL "\n  [a-z]+ " command_lines "\n${command_block}")
 set(commands "")
 foreach(line IN LISTS command_lines)
     string(STRIP "${line}" name)

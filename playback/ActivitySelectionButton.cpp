@@ -5,7 +5,7 @@
 #include "platform/ui/Text.h"
 #include "playback/ActivityScreenInterfaces.h"
 #include "playback/ActivityUI.h"
-#include "widgets/SkinColors.h"
+#include "skin/base/UISkin.h"
 
 namespace cueplay::playback {
 
@@ -28,9 +28,9 @@ void ActivitySelectionButton::InitButton(IActivitySelectionHandler* controller, 
     _controller = dynamic_cast<engine::Component*>(controller);
     _activityUI = activityUI;
     _activityInd = activityInd;
-    auto& skin = widgets::SkinColors::Current();
-    if (_moduleIcon && skin.TestingButton)
-        _moduleIcon->SetSprite(skin.TestingButton);
+    auto& look = skin::UISkin::Skin();
+    if (_moduleIcon && look.TestingButton)
+        _moduleIcon->SetSprite(look.TestingButton);
     if (_activityName)
         _activityName->SetText(std::to_string(activityInd + 1) + ". " + activityName);
 }

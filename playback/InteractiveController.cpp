@@ -399,6 +399,7 @@ void InteractiveController::UpdateInteractiveActivity(InteractiveActivity& inter
                 engine::Log::Info("Cue point " + std::to_string(_cuePointInd) + " of \"" + interactive.Name +
                                   "\" (" + FormatSeconds(c.Time) + " s) reached at " + FormatSeconds(t) +
                                   " s");
+                OnCueReached.Invoke(*this, CueReached{_activityInd, _cuePointInd, c.Time, t, c.Loops});
             }
             if (!_generatedUI && !interactive.GenerateUIAtStart()) {
                 interactive.GenerateUI(_cuePointInd);

@@ -8,6 +8,7 @@
 #include "activities/InteractiveActivity.h"
 #include "content/loading/Module.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Routine.h"
 #include "playback/ActivityScreenInterfaces.h"
@@ -41,6 +42,17 @@ class InteractiveController : public engine::Component,
     static constexpr const char* ANSWERED_CORRECT_TEXT = "Already answered: correct.";
     static constexpr const char* ANSWERED_INCORRECT_TEXT = "Already answered: incorrect.";
 
+    // A cue point the video reached, raised once per cue point in each visit of the activity.
+    // `VideoTime` is where the video stood when the controller saw it.
+    struct CueReached {
+        int ActivityIndex = 0;
+        int CueIndex = 0;
+        float CueTime = 0.0f;
+        float VideoTime = 0.0f;
+        bool Loops = false;
+    };
+    engine::Event<InteractiveController&, const CueReached&> OnCueReached;
+
     // The screen's shell; the player, its layouts and its controls are taken from it.
     void SetActivityUI(ActivityUI* activityUI);
 
@@ -51,6 +63,10 @@ class InteractiveController : public engine::Component,
     // interactive activities; -1 for a plain video.
     int QuestionIndex() const { return _interactiveInd; }
     int CuePointIndex() const { return _cuePointInd; }
+    // Whether the current question has been built on the screen (and not yet torn down).
+    bool IsQuestionOpen() const { return _generatedUI; }
+    // Whether the current activity is over and the controller only waits to move on.
+    bool IsEndingActivity() const { return _endingActivity; }
 
     void PlayModule(std::shared_ptr<loading::Module> module);
     void PlayActivity(int ind) override;

@@ -7,6 +7,8 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "scoring/SuspendData.h"
+#include "skin/EntrySceneSkin.h"
+#include "skin/base/UISkin.h"
 
 namespace cueplay::screens {
 
@@ -131,7 +133,15 @@ void ModuleSelectionController::OnInitialized(const loading::ContentLoadArgs& e)
         bool cached = content->IsBundleCached(profile);
         engine::Log::Info("Module offered: " + profile.DisplayName +
                           (cached ? " (on this computer)" : " (not downloaded)"));
-        button->SetSprites(_downloadSprite, _playSprite);
+        // The skin's pictures for the two states replace the design's, both or neither, so the two
+        // states never come from two different looks.
+        const skin::UITextures& look = skin::UISkin::Skin();
+        if (look.DownloadModuleButton && look.PlayModuleButton)
+            button->SetSprites(look.DownloadModuleButton, look.PlayModuleButton);
+        else
+            button->SetSprites(_downloadSprite, _playSprite);
+        if (skin::EntrySceneSkin* skinner = skin::EntrySceneSkin::Instance())
+            skinner->SkinModuleSelectionButton(*object);
         button->InitButton(this, profile, cached);
         _buttons.emplace_back(button);
     }

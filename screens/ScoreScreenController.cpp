@@ -6,7 +6,7 @@
 #include "core/ConfigFile.h"
 #include "platform/engine/World.h"
 #include "scoring/SuspendData.h"
-#include "widgets/SkinColors.h"
+#include "skin/base/UISkin.h"
 
 namespace cueplay::screens {
 
@@ -70,16 +70,16 @@ bool ScoreScreenController::IsBreakdownShown() const {
 }
 
 void ScoreScreenController::GetRemark(AttemptData& attempt, std::string& remark, engine::Color& color) {
-    const widgets::SkinColors& skin = widgets::SkinColors::Current();
+    const skin::UITextures& look = skin::UISkin::Skin();
     if (attempt.FailedCritical()) {
         remark = "Failed Critical Step";
-        color = skin.IncorrectColor;
+        color = look.IncorrectColor;
     } else if (attempt.Passed()) {
         remark = "Passed!";
-        color = skin.CorrectColor;
+        color = look.CorrectColor;
     } else {
         remark = "Failed";
-        color = skin.IncorrectColor;
+        color = look.IncorrectColor;
     }
 }
 

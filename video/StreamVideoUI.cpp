@@ -19,6 +19,10 @@ void StreamVideoUI::SetElements(const Elements& e) {
     _muteToggle = e.muteToggle;
     _playButton = e.playButton;
     _pauseButton = e.pauseButton;
+    if (engine::Object* controls = _controls.Get()) {
+        auto* group = controls->GetComponent<skin::UIGraphicGroup>();
+        _group = group ? group : controls->AddComponent<skin::UIGraphicGroup>();
+    }
     engine::Handle<StreamVideoUI> self(this);
     if (_playButton)
         _playButton->OnClick.Subscribe([self] {
@@ -67,7 +71,6 @@ void StreamVideoUI::HideControls() {
 }
 
 void StreamVideoUI::OnFirstFrame() {
-    CollectGraphics();
     _prevMousePos = engine::Input::PointerPosition();
     StartRoutine(StartupRoutine());
 }
@@ -81,37 +84,9 @@ engine::Routine StreamVideoUI::StartupRoutine() {
     }
 }
 
-void StreamVideoUI::CollectGraphics() {
-    _graphics.clear();
-    if (!_controls)
-        return;
-    std::vector<engine::Object*> stack{_controls.Get()};
-    while (!stack.empty()) {
-        engine::Object* o = stack.back();
-        stack.pop_back();
-        if (auto* g = o->GetComponent<ui::Graphic>())
-            _graphics.push_back({g, g->GetColor().a});
-        const auto& children = o->Children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            stack.push_back(*it);
-    }
-}
-
-void StreamVideoUI::ApplyAlpha() {
-    for (auto& d : _graphics) {
-        if (ui::Graphic* g = d.graphic.Get()) {
-            engine::Color c = g->GetColor();
-            c.a = _alpha * d.originalAlpha;
-            g->SetColor(c);
-        }
-    }
-}
-
 void StreamVideoUI::FadeTo(float alpha) {
-    _fadeFrom = _alpha;
-    _fadeTo = alpha;
-    _fadeElapsed = 0.0f;
-    _fading = true;
+    if (_group)
+        _group->FadeToAlpha(alpha, FADE_SECONDS);
 }
 
 void StreamVideoUI::OnFrame() {
@@ -154,19 +129,6 @@ void StreamVideoUI::OnFrame() {
         _timerForHidingUI = 0;
     }
     _prevMousePos = pointer;
-
-    if (_fading) {
-        float t = _fadeElapsed / FADE_SECONDS;
-        if (t < 1.0f) {
-            float s = 3 * t * t - 2 * t * t * t;
-            _alpha = _fadeFrom + (_fadeTo - _fadeFrom) * s;
-        } else {
-            _alpha = _fadeTo;
-            _fading = false;
-        }
-        ApplyAlpha();
-        _fadeElapsed += dt;
-    }
 }
 
 void StreamVideoUI::OnPlayButton() {

@@ -12,6 +12,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "skin/base/UIGraphicGroup.h"
 #include "video/StreamVideoController.h"
 
 namespace cueplay::video {
@@ -41,7 +42,7 @@ class StreamVideoUI : public engine::Component {
     void HideControls();
     bool AreControlsVisible() const { return _areControlsVisible; }
     // The overlay's current opacity factor (1 shown, 0 faded out).
-    float Alpha() const { return _alpha; }
+    float Alpha() const { return _group ? _group->AlphaMultiplier() : 1.0f; }
 
     void OnPlayButton();
     void OnPauseButton();
@@ -60,8 +61,6 @@ class StreamVideoUI : public engine::Component {
   private:
     engine::Routine StartupRoutine();
     void FadeTo(float alpha);
-    void ApplyAlpha();
-    void CollectGraphics();
 
     engine::Handle<StreamVideoController> _videoController;
     engine::Handle<engine::Object> _controls;
@@ -78,17 +77,8 @@ class StreamVideoUI : public engine::Component {
     bool _areControlsVisible = true;
     engine::Vec2 _prevMousePos{0, 0};
     float _timerForHidingUI = 0.0f;
-    // The fade of every graphic under the overlay, each kept in proportion to its own alpha.
-    struct GraphicData {
-        engine::Handle<ui::Graphic> graphic;
-        float originalAlpha = 1.0f;
-    };
-    std::vector<GraphicData> _graphics;
-    float _alpha = 1.0f;
-    float _fadeFrom = 1.0f;
-    float _fadeTo = 1.0f;
-    float _fadeElapsed = 0.0f;
-    bool _fading = false;
+    // Fades the whole overlay, each part kept in proportion to its own alpha.
+    engine::Handle<skin::UIGraphicGroup> _group;
 };
 
 }  // namespace cueplay::video

@@ -5,13 +5,11 @@
 #include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "skin/base/UISkin.h"
 #include "video/IVideoButtonHandler.h"
 #include "video/StreamVideoController.h"
-#include "widgets/SkinColors.h"
 
 namespace cueplay::video {
-
-using widgets::SkinColors;
 
 void VideoButtonControl::SetElements(const Elements& e) {
     _videoButton = e.videoButton;
@@ -70,13 +68,13 @@ void ShowMark(engine::Object* mark, bool active, const engine::Color& color) {
 }  // namespace
 
 void VideoButtonControl::ShowVerdict(bool shown, bool wasCorrect) {
-    const SkinColors& skin = SkinColors::Current();
-    ShowMark(_correctMark.Get(), shown && wasCorrect, skin.CorrectColor);
-    ShowMark(_incorrectMark.Get(), shown && !wasCorrect, skin.IncorrectColor);
+    const skin::UITextures& look = skin::UISkin::Skin();
+    ShowMark(_correctMark.Get(), shown && wasCorrect, look.CorrectColor);
+    ShowMark(_incorrectMark.Get(), shown && !wasCorrect, look.IncorrectColor);
 }
 
 void VideoButtonControl::ShowSelected(bool shown) {
-    ShowMark(_selectedMark.Get(), shown, SkinColors::Current().MainColor);
+    ShowMark(_selectedMark.Get(), shown, skin::UISkin::Skin().MainColor);
 }
 
 void VideoButtonControl::Init(int btnInd) {
@@ -102,7 +100,7 @@ void VideoButtonControl::SelectButton() {
     HidePlayButton();
     if (_videoButton)
         _videoButton->SetInteractable(false);
-    SetGraphic(SkinColors::Current().MainColor);
+    SetGraphic(skin::UISkin::Skin().MainColor);
     ShowSelected(true);
     if (_videoController)
         _videoController->Play();
@@ -155,7 +153,7 @@ void VideoButtonControl::DisableButton(bool wasCorrect) {
         _videoButton->SetInteractable(false);
     if (_playButtonOverlay)
         _playButtonOverlay->SetActive(!wasCorrect);
-    SetGraphic(wasCorrect ? SkinColors::Current().CorrectColor : SkinColors::Current().IncorrectColor);
+    SetGraphic(wasCorrect ? skin::UISkin::Skin().CorrectColor : skin::UISkin::Skin().IncorrectColor);
     // Judged, the verdict is what the clip says now.
     ShowSelected(false);
     ShowVerdict(true, wasCorrect);

@@ -3,7 +3,7 @@
 #include "platform/engine/Object.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Image.h"
-#include "widgets/SkinColors.h"
+#include "skin/base/UISkin.h"
 
 namespace cueplay::widgets {
 
@@ -92,9 +92,9 @@ void ImageActivityButton::OnPointerEnter() {
         return;
     if (!HighlightHasPicture()) {
         if (_image)
-            _image->SetColor(SkinColors::Current().ButtonHover);
+            _image->SetColor(skin::UISkin::Skin().ButtonHover);
     } else {
-        _highlightImage->SetColor(SkinColors::Current().MainColor);
+        _highlightImage->SetColor(skin::UISkin::Skin().MainColor);
     }
 }
 
@@ -102,7 +102,7 @@ void ImageActivityButton::OnPointerExit() {
     if (!_useTintHighlight)
         return;
     if (ui::Image* target = HoverTarget())
-        target->SetColor(_highlighted ? SkinColors::Current().ButtonSelected : _startColor);
+        target->SetColor(_highlighted ? skin::UISkin::Skin().ButtonSelected : _startColor);
 }
 
 void ImageActivityButton::ShowHighlight() {
@@ -113,7 +113,7 @@ void ImageActivityButton::ShowHighlight() {
         return;
     }
     if (_image)
-        _image->SetColor(SkinColors::Current().ButtonSelected);
+        _image->SetColor(skin::UISkin::Skin().ButtonSelected);
 }
 
 void ImageActivityButton::HideHighlight() {
@@ -130,11 +130,15 @@ void ImageActivityButton::HideHighlight() {
 void ImageActivityButton::ShowAnswer(bool wasCorrect) {
     if (!_useTintHighlight)
         return;
-    if (_highlightImage)
-        _highlightImage->SetColor(wasCorrect ? SkinColors::Current().CorrectColor
-                                             : SkinColors::Current().IncorrectColor);
+    // The frame shows the answer: an option's frame is hidden until then, and a colour on a hidden
+    // frame reveals nothing.
+    if (_highlightImage) {
+        _highlightImage->SetColor(wasCorrect ? skin::UISkin::Skin().CorrectColor
+                                             : skin::UISkin::Skin().IncorrectColor);
+        _highlightImage->GetObject()->SetActive(true);
+    }
     if (!wasCorrect && _image)
-        _image->SetColor(SkinColors::Current().ButtonSelected);
+        _image->SetColor(skin::UISkin::Skin().ButtonSelected);
 }
 
 }  // namespace cueplay::widgets

@@ -5,7 +5,7 @@
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/Text.h"
-#include "widgets/SkinColors.h"
+#include "skin/base/UISkin.h"
 #include "widgets/UIUtils.h"
 
 namespace cueplay::widgets {
@@ -101,21 +101,21 @@ void TextActivityButton::OnPointerEnter() {
     if (IsDraggable())
         SetShadow(engine::Color::Black());
     else
-        SetBackground(SkinColors::Current().ButtonHover);
+        SetBackground(skin::UISkin::Skin().ButtonHover);
 }
 
 void TextActivityButton::OnPointerExit() {
     if (IsDraggable())
         SetShadow(engine::Color::Clear());
     else
-        SetBackground(_highlighted ? SkinColors::Current().ButtonSelected : _startColor);
+        SetBackground(_highlighted ? skin::UISkin::Skin().ButtonSelected : _startColor);
 }
 
 void TextActivityButton::ShowDisabled() {}
 
 void TextActivityButton::ShowEnabled() {
     if (_text)
-        _text->SetColor(SkinColors::Current().MainColor);
+        _text->SetColor(skin::UISkin::Skin().MainColor);
 }
 
 void TextActivityButton::OnStartDrag() {
@@ -131,7 +131,7 @@ void TextActivityButton::OnStopDrag() {
 }
 
 void TextActivityButton::ShowHighlight() {
-    SetBackground(SkinColors::Current().ButtonSelected);
+    SetBackground(skin::UISkin::Skin().ButtonSelected);
     _highlighted = true;
 }
 
@@ -142,9 +142,9 @@ void TextActivityButton::HideHighlight() {
 
 void TextActivityButton::ShowAnswer(bool wasCorrect) {
     engine::Color color =
-        wasCorrect ? SkinColors::Current().CorrectColor : SkinColors::Current().IncorrectColor;
+        wasCorrect ? skin::UISkin::Skin().CorrectColor : skin::UISkin::Skin().IncorrectColor;
     if (_text)
-        _text->SetColor(SkinColors::Current().AnswerLabelColor.value_or(color));
+        _text->SetColor(skin::UISkin::Skin().AnswerLabelColor.value_or(color));
     SetBackground(color);
 }
 

@@ -113,7 +113,7 @@ void FakeMediaPlayer::AdvanceMs(double ms) {
     _clockMs += ms;
     if (!_hasVideo || !_loaded || !_playing || _seeking)
         return;
-    _positionMs += ms;
+    _positionMs += ms * PlaybackRate();
     if (_positionMs < _script.durationMs)
         return;
     if (IsLooping() && _script.durationMs > 0) {

@@ -34,8 +34,8 @@ class FakeMediaPlayer final : public MediaPlayer {
     Script& GetScript() { return _script; }
     void SetInitialized(bool initialized) { _initialized = initialized; }
 
-    // The test's clock: moves the position while playing (wrapping when looping, stopping at the
-    // end otherwise) and lets pending seeks come due.
+    // The test's clock: moves the position while playing, by `ms` times the playback rate (wrapping
+    // when looping, stopping at the end otherwise), and lets pending seeks come due.
     void AdvanceMs(double ms);
     // Reports the load events now (for a script with autoCompleteOpen false).
     void CompleteOpen();

@@ -14,8 +14,9 @@ namespace cueplay::media {
 // player's poll stage at the start of a frame; a call such as Play() or Seek() never raises an
 // event by itself, its consequences are reported by a later poll.
 //
-// Volume is 0 to 1. Volume, mute and looping may be set before a video is opened and carry over to
-// the next one. A copy (a cloned template) has the same settings and no video and no listeners.
+// Volume is 0 to 1. Volume, mute, looping and the playback rate may be set before a video is opened
+// and carry over to the next one. A copy (a cloned template) has the same settings and no video and
+// no listeners.
 class MediaPlayer : public FrameSource {
   public:
     MediaPlayer() = default;
@@ -24,7 +25,8 @@ class MediaPlayer : public FrameSource {
           _videoPath(other._videoPath),
           _volume(other._volume),
           _muted(other._muted),
-          _looping(other._looping) {}
+          _looping(other._looping),
+          _rate(other._rate) {}
 
     // Listeners receive the player, the event kind and, for Error, why.
     engine::Event<MediaPlayer&, MediaEventKind, MediaErrorCode> OnEvent;
@@ -73,10 +75,22 @@ class MediaPlayer : public FrameSource {
     }
     bool IsLooping() const { return _looping; }
 
+    // How fast the video plays, as a multiple of its normal speed, clamped to MIN_RATE..MAX_RATE.
+    // Times stay video times: at rate 2 a second of wall time moves CurrentTimeMs() by 2000, and a
+    // seek to 3000 lands on the same frame at any rate. Audio follows, pitch kept.
+    static constexpr double MIN_RATE = 0.1;
+    static constexpr double MAX_RATE = 16.0;
+    void SetPlaybackRate(double rate) {
+        _rate = rate != rate ? 1.0 : (rate < MIN_RATE ? MIN_RATE : (rate > MAX_RATE ? MAX_RATE : rate));
+        ApplyRate();
+    }
+    double PlaybackRate() const { return _rate; }
+
   protected:
     virtual void DoOpen(const std::string& location, bool autoPlay) = 0;
     virtual void ApplyAudio() {}
     virtual void ApplyLooping() {}
+    virtual void ApplyRate() {}
     void Raise(MediaEventKind kind, MediaErrorCode code = MediaErrorCode::None) {
         OnEvent.Invoke(*this, kind, code);
     }
@@ -86,6 +100,7 @@ class MediaPlayer : public FrameSource {
     float _volume = 1.0f;
     bool _muted = false;
     bool _looping = false;
+    double _rate = 1.0;
 };
 
 }  // namespace cueplay::media

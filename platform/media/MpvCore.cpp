@@ -373,6 +373,11 @@ void MpvCore::SetMuted(bool muted) {
     SetProperty("mute", muted ? "yes" : "no");
 }
 
+void MpvCore::SetSpeed(double factor) {
+    std::string value = std::to_string(factor);
+    SetProperty("speed", value.c_str());
+}
+
 int64_t MpvCore::FrameIndex() const {
     if (_fps <= 0)
         return 0;

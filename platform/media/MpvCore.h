@@ -60,6 +60,8 @@ class MpvCore {
     void SetLooping(bool looping);
     void SetVolume(double percent);
     void SetMuted(bool muted);
+    // A multiple of the normal speed; the clock and the times it reports stay the video's.
+    void SetSpeed(double factor);
 
     // Drains mpv's pending events and renders a new frame if there is one.
     std::vector<Notice> Poll();

@@ -16,6 +16,7 @@ void MpvMediaPlayer::OnCreated() {
     _core = MpvCore::ForPlayer("Media player", _frame);
     ApplyAudio();
     ApplyLooping();
+    ApplyRate();
     _stageId = GetWorld().AddStage(engine::FrameStage::Poll, [this] { Poll(); });
 }
 
@@ -99,6 +100,11 @@ void MpvMediaPlayer::ApplyAudio() {
 void MpvMediaPlayer::ApplyLooping() {
     if (_core)
         _core->SetLooping(IsLooping());
+}
+
+void MpvMediaPlayer::ApplyRate() {
+    if (_core)
+        _core->SetSpeed(PlaybackRate());
 }
 
 void MpvMediaPlayer::Poll() {

@@ -41,6 +41,7 @@ class MpvMediaPlayer final : public MediaPlayer {
     void DoOpen(const std::string& location, bool autoPlay) override;
     void ApplyAudio() override;
     void ApplyLooping() override;
+    void ApplyRate() override;
 
   private:
     std::shared_ptr<render::Texture> _frame = std::make_shared<render::Texture>();

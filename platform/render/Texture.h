@@ -69,11 +69,27 @@ class Texture {
     int _externalSource = 0;
 };
 
+// Widths in texture pixels of a sprite's fixed edges, for pictures drawn sliced into nine parts:
+// the corners keep their size, the edges stretch along their length, the middle fills the rest.
+struct SpriteBorder {
+    float left = 0;
+    float bottom = 0;
+    float right = 0;
+    float top = 0;
+
+    constexpr bool IsZero() const { return left <= 0 && bottom <= 0 && right <= 0 && top <= 0; }
+    constexpr bool operator==(const SpriteBorder&) const = default;
+};
+
 // A region of a texture shown as one picture. `rect` is in texture pixels, origin top-left.
 struct Sprite {
     std::shared_ptr<Texture> texture;
     engine::Rect rect;
     std::string name;
+    SpriteBorder border;
+    // Texture pixels per canvas unit where the picture keeps its own size (the corners of a sliced
+    // picture): a picture drawn at twice the design's size stays sharp on a large screen.
+    float pixelsPerUnit = 1.0f;
 
     static std::shared_ptr<Sprite> Whole(std::shared_ptr<Texture> texture) {
         auto sprite = std::make_shared<Sprite>();

@@ -137,11 +137,56 @@ void Image::Draw(DrawContext& context) {
             indices.push_back(i);
             indices.push_back(i + 1);
         }
+    } else if (_type == Type::Sliced && _sprite && texture && !_sprite->border.IsZero()) {
+        AddSliced(vertices, indices, local, region, {tw, th}, color, context);
     } else {
         vertices = {vertex({0, 0}), vertex({0, 1}), vertex({1, 1}), vertex({1, 0})};
         indices = {0, 1, 2, 0, 2, 3};
     }
     context.Renderer().DrawTriangles(texture, vertices, indices);
+}
+
+void Image::AddSliced(std::vector<render::Vertex>& vertices, std::vector<int>& indices, engine::Rect local,
+                      engine::Rect region, engine::Vec2 textureSize, engine::Color color,
+                      const DrawContext& context) const {
+    const render::SpriteBorder& b = _sprite->border;
+    float ppu = _sprite->pixelsPerUnit > 0 ? _sprite->pixelsPerUnit : 1.0f;
+    // Edge widths in local units; a rectangle smaller than its two edges shrinks them alike, so the
+    // corners never overlap.
+    float left = b.left / ppu, right = b.right / ppu, bottom = b.bottom / ppu, top = b.top / ppu;
+    if (left + right > local.width && left + right > 0) {
+        float k = local.width / (left + right);
+        left *= k;
+        right *= k;
+    }
+    if (bottom + top > local.height && bottom + top > 0) {
+        float k = local.height / (bottom + top);
+        bottom *= k;
+        top *= k;
+    }
+    const float xs[4] = {local.x, local.x + left, local.x + local.width - right, local.x + local.width};
+    const float ys[4] = {local.y, local.y + bottom, local.y + local.height - top, local.y + local.height};
+    // Texture rows run top first, so the bottom edge is at the region's far end.
+    const float us[4] = {region.x, region.x + b.left, region.x + region.width - b.right,
+                         region.x + region.width};
+    const float vs[4] = {region.y + region.height, region.y + region.height - b.bottom, region.y + b.top,
+                         region.y};
+    const engine::Object& object = *GetObject();
+    for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < 4; ++i) {
+            render::Vertex v;
+            v.position = context.LocalToScreen(object, {xs[i], ys[j]});
+            v.uv = {us[i] / textureSize.x, vs[j] / textureSize.y};
+            v.color = color;
+            vertices.push_back(v);
+        }
+    }
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            int a = j * 4 + i;
+            indices.insert(indices.end(), {a, a + 4, a + 5, a, a + 5, a + 1});
+        }
+    }
 }
 
 }  // namespace cueplay::ui

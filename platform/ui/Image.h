@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
+#include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Graphic.h"
 
@@ -12,7 +14,9 @@ namespace cueplay::ui {
 // them again whenever the texture's revision moves.
 class Image : public Graphic {
   public:
-    enum class Type { Simple, Filled };
+    // Sliced draws the sprite in nine parts by its border (a button or panel picture of any size
+    // with corners that keep their shape); a sprite without a border is drawn as Simple.
+    enum class Type { Simple, Filled, Sliced };
     // Where a radial fill starts.
     enum class Origin { Bottom, Right, Top, Left };
 
@@ -43,6 +47,9 @@ class Image : public Graphic {
     float PreferredHeight() const override;
 
   private:
+    void AddSliced(std::vector<render::Vertex>& vertices, std::vector<int>& indices, engine::Rect local,
+                   engine::Rect region, engine::Vec2 textureSize, engine::Color color,
+                   const DrawContext& context) const;
     // Source region in texture pixels (origin top-left) and the texture, or null for flat colour.
     const render::Texture* Source(engine::Rect& region) const;
 

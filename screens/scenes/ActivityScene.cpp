@@ -19,6 +19,7 @@
 #include "screens/scenes/RunOverlays.h"
 #include "screens/scenes/SceneKit.h"
 #include "screens/scenes/VideoControls.h"
+#include "skin/ActivitySceneSkin.h"
 #include "video/InteractiveVideoManager.h"
 #include "video/StreamVideoController.h"
 #include "video/VideoButtonControl.h"
@@ -98,8 +99,9 @@ constexpr float VIDEO_BUTTON_STEP = 192;
 
 video::VideoButtonControl* BuildVideoButton(engine::World& w, Object* row, int index, float x) {
     Object* o = Box(w, "VideoButton" + std::to_string(index), row, {0.5f, 0.5f}, {x, 0}, VIDEO_BUTTON_SIZE);
-    // The template colour becomes the hover tint when the button is initialised.
-    ui::Image* frame = Paint(o, palette::ACCENT, true);
+    // The template colour becomes the hover tint when the button is initialised; the control paints
+    // the frame from then on, so it carries no tag for the skinner to paint over.
+    ui::Image* frame = Paint(o, palette::ACCENT.Resolve(), true);
     auto* thumbnail = o->AddComponent<ui::Button>();
     thumbnail->SetTargetGraphic(frame);
     // A chosen or judged clip takes no clicks, and that is its state rather than a fault: its frame
@@ -209,7 +211,7 @@ ConnectionScreenController* BuildLoadingScreen(engine::World& w, Object* screen)
     Object* overlay = Fill(w, "Overlay", holder);
     Paint(overlay, palette::SCRIM, true);
     Object* card = Box(w, "Card", overlay, {0.5f, 0.5f}, {0, 0}, {340, 196});
-    Paint(card, palette::PANEL, true);
+    Panel(card);
 
     Object* loading = Fill(w, "Loading", card);
     Object* ringObject = Box(w, "Ring", loading, {0.5f, 1}, {0, -18}, {48, 48});
@@ -280,7 +282,7 @@ playback::FeedbackToastUI* BuildToast(engine::World& w, Object* screen) {
     auto* iconSize = icons->AddComponent<ui::LayoutElement>();
     iconSize->preferredWidth = iconSize->minWidth = 30;
     iconSize->preferredHeight = iconSize->minHeight = 30;
-    auto badge = [&](const std::string& name, const char* glyph, Color color) {
+    auto badge = [&](const std::string& name, const char* glyph, Shade color) {
         Object* o = Fill(w, name, icons);
         Paint(o, color);
         Label(Fill(w, "Glyph", o), glyph, 17, Color::White(), H::Center, V::Middle, true);
@@ -327,7 +329,7 @@ playback::FeedbackToastUI* BuildToast(engine::World& w, Object* screen) {
 Object* BuildSelectionMenu(engine::World& w, Object* screen, Object*& content) {
     Object* menu =
         Box(w, "ActivitySelection", screen, {0, 1}, {6, -CoordsUtils::TOP_BAR_HEIGHT - 6.0f}, {300, 380});
-    Paint(menu, palette::PANEL, true);
+    Panel(menu, skin::UISkin::ALT_PANEL_IMG_TAG);
     Label(Area(w, "Header", menu, {0, 1}, {1, 1}, {16, -40}, {-16, -8}), "Activities", 13, palette::INK_MUTED,
           H::Left, V::Middle, true);
     content = Area(w, "Entries", menu, {0, 0}, {1, 1}, {8, 8}, {-8, -44});
@@ -345,13 +347,13 @@ void BuildActivityScene(engine::World& w) {
     // Built inactive and shown at the end, so every component is created with its wiring done.
     Object* screen = Fill(w, "Screen", root);
     screen->SetActive(false);
-    Paint(Fill(w, "Backdrop", screen), palette::BACKDROP);
+    ui::Image* backdrop = Paint(Fill(w, "Backdrop", screen), palette::BACKDROP);
 
     // The band below the top bar: content area on the left, side panel on the right.
     Object* content = Area(w, "Content", screen, {0, 0}, {0, 0}, {0, 0}, {CONTENT_W, BAND_H});
     Paint(content, palette::VIDEO_BACK);
     Object* defaultBg = Fill(w, "DefaultBG", content);
-    ui::Image* defaultBgImage = Paint(defaultBg, Color::Rgba8(0x2b, 0x3a, 0x4c));
+    ui::Image* defaultBgImage = Paint(defaultBg, palette::TOP_BAR);
     defaultBg->SetActive(false);
     Object* videoObject = Fill(w, "VideoPlayer", content);
     media::MediaPlayer* player = media::MediaBackend::AddMediaPlayer(*videoObject);
@@ -394,14 +396,14 @@ void BuildActivityScene(engine::World& w) {
     VideoRow row = BuildVideoChoices(w, content);
 
     Object* replay = Box(w, "ReplayButton", content, {0, 0}, {16, 16}, {112, 36});
-    ui::Button* replayButton =
-        FlatButton(w, replay, "\xE2\x86\xBB Replay", 14, Color::Rgba8(0x1f, 0x2a, 0x37, 215), Color::White());
+    ui::Button* replayButton = FlatButton(w, replay, "\xE2\x86\xBB Replay", 14,
+                                          Shade(skin::UISkin::MAIN_COLOR_TAG, 215), Color::White());
     Object* speaker = Box(w, "SpeakerIcon", content, {1, 0}, {-16, 18}, {104, 32});
-    Paint(speaker, Color::Rgba8(0x1f, 0x2a, 0x37, 215));
+    Paint(speaker, Shade(skin::UISkin::MAIN_COLOR_TAG, 215));
     Label(Fill(w, "Caption", speaker), "\xE2\x99\xAA Listen", 13, Color::White(), H::Center, V::Middle, true);
 
     Object* side = Area(w, "SidePanel", screen, {0, 0}, {0, 0}, {CONTENT_W, 0}, {CONTENT_W + SIDE_W, BAND_H});
-    Paint(side, palette::PANEL, true);
+    Panel(side, skin::UISkin::SIDE_PANEL_IMG_TAG);
     Object* instructionsObject =
         Area(w, "TextInstructions", side, {0, 1}, {1, 1}, {PANEL_MARGIN, -16}, {-PANEL_MARGIN, -16});
     instructionsObject->Rect().SetPivot({0.5f, 1});
@@ -499,6 +501,11 @@ void BuildActivityScene(engine::World& w) {
     prefabs->VideoChoicesBG = row.backdrop;
     prefabs->ISHighlight = isHighlight;
     prefabs->SetSubmitButton(submitButton);
+
+    // The video keeps its dark surround: a picture behind it would show through letterbox bars.
+    skin::ActivitySceneSkin::Slots skinSlots;
+    skinSlots.bgImage = backdrop;
+    screen->AddComponent<skin::ActivitySceneSkin>()->SetSlots(skinSlots);
 
     auto* runner = shell->AddComponent<playback::InteractiveController>();
     runner->SetActivityUI(activityUI);

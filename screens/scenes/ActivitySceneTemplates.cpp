@@ -81,7 +81,7 @@ Object* SliderWidget(engine::World& w, Object* parent) {
     ui::Image* knob = Paint(handle, Color::White(), true);
     // A visible, touchable track behind the thin bar, so the control reads as one and takes a
     // finger anywhere along it.
-    Paint(o, Color::Rgba8(0x1f, 0x2a, 0x37, 150), true);
+    Paint(o, Shade(skin::UISkin::MAIN_COLOR_TAG, 150), true);
     auto* slider = o->AddComponent<ui::Slider>();
     slider->SetWholeNumbers(true);
     slider->SetTargetGraphic(knob);
@@ -96,7 +96,7 @@ Object* SelectionEntry(engine::World& w, Object* parent) {
     auto* button = o->AddComponent<ui::Button>();
     button->SetTargetGraphic(back);
     ui::ColorBlock tints;
-    tints.highlighted = Color::Rgba8(0xe3, 0xee, 0xfb);
+    tints.highlighted = skin::UISkin::Skin().ButtonHover;
     button->SetColors(tints);
     Sizing(o, 40, 40);
     Object* iconObject = Box(w, "Icon", o, {0, 0.5f}, {12, 0}, {20, 20});

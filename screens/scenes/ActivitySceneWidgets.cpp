@@ -18,7 +18,7 @@ namespace {
 
 constexpr Color WIDGET_BACK = Color::Rgba8(0x0b, 0x11, 0x18, 245);
 constexpr Color SLOT_BACK = Color::Rgba8(0xf4, 0xf6, 0xf9);
-constexpr Color TARGET_BACK = Color::Rgba8(0x2f, 0x6f, 0xde, 45);
+constexpr Shade TARGET_BACK{skin::UISkin::MAIN_COLOR_2_TAG, 45};
 constexpr Color ROW_BACK = Color::Rgba8(0xd9, 0xe0, 0xe8);
 constexpr Color EMPTY_CELL = Color::Rgba8(0xc9, 0xd2, 0xdc);
 

@@ -17,7 +17,7 @@ namespace {
 constexpr float FORM_W = 380;
 
 ui::Text* Paragraph(engine::World& w, Object* parent, const std::string& name, const std::string& text,
-                    float top, float height, Color color = palette::INK) {
+                    float top, float height, Shade color = palette::INK) {
     ui::Text* label = Label(Box(w, name, parent, {0.5f, 1}, {0, -top}, {FORM_W, height}), text, 15, color,
                             H::Center, V::Middle);
     label->SetWrapping(true);
@@ -64,7 +64,7 @@ CertificateScreenController* BuildCertificatePanel(engine::World& w, Object* scr
         BackBar(w, panel, "CertificateCloseButton", "\xE2\x80\xB9 Close", "Certificate of completion").back;
     Object* card =
         Box(w, "Card", panel, {0.5f, 0.5f}, {0, -CoordsUtils::TOP_BAR_HEIGHT / 2.0f}, {FORM_W + 60, 400});
-    Paint(card, palette::PANEL, true);
+    Panel(card);
 
     ConnectionScreenController* loading = BuildLoadingScreen(w, panel);
     LoginForm form = BuildLoginForm(w, card, loading);

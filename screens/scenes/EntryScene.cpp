@@ -12,6 +12,7 @@
 #include "screens/UserNameLabel.h"
 #include "screens/scenes/ActivityScene.h"
 #include "screens/scenes/SceneKit.h"
+#include "skin/EntrySceneSkin.h"
 #include "widgets/CoordsUtils.h"
 
 namespace cueplay::screens {
@@ -35,6 +36,11 @@ void OnClick(ui::Button* button, engine::Handle<EntrySceneController> scene, F a
 
 struct MainScreen {
     Object* screen;
+    Object* buttons;
+    ui::Image* background;
+    ui::Image* mainLogo;
+    ui::Image* textLogo;
+    Object* title;
     ui::Button* login;
     ui::Button* create;
     ui::Button* quit;
@@ -43,18 +49,26 @@ struct MainScreen {
 MainScreen BuildMainScreen(engine::World& w, Object* parent) {
     MainScreen main{};
     main.screen = Fill(w, "MainScreen", parent);
-    Paint(main.screen, palette::TOP_BAR, true);
-    Label(Area(w, "Title", main.screen, {0, 1}, {1, 1}, {0, -190}, {0, -110}), "cueplay", 54,
-          palette::TOP_BAR_TEXT, H::Center, V::Middle, true);
+    main.background = Paint(main.screen, palette::TOP_BAR, true);
+    // The skin's logos, shown only when the skin has them; its text logo stands in for the title.
+    main.mainLogo = Paint(Box(w, "MainLogo", main.screen, {0.5f, 1}, {0, -58}, {240, 84}), Color::White());
+    main.mainLogo->SetPreserveAspect(true);
+    main.textLogo = Paint(Box(w, "TextLogo", main.screen, {0.5f, 1}, {0, -150}, {420, 64}), Color::White());
+    main.textLogo->SetPreserveAspect(true);
+    main.title = Label(Area(w, "Title", main.screen, {0, 1}, {1, 1}, {0, -190}, {0, -110}), "cueplay", 54,
+                       palette::TOP_BAR_TEXT, H::Center, V::Middle, true)
+                     ->GetObject();
     Label(Area(w, "Subtitle", main.screen, {0, 1}, {1, 1}, {0, -226}, {0, -194}),
           "Procedural training on video: watch, practise, pass the test", 16, palette::TOP_BAR_MUTED,
           H::Center, V::Middle);
-    main.login = FlatButton(w, Box(w, "LoginEntryButton", main.screen, {0.5f, 0}, {0, 196}, {280, 48}),
+    // The buttons move together when a skin asks for the alternative layout.
+    main.buttons = Area(w, "MainButtons", main.screen, {0, 0}, {1, 0}, {0, 0}, {0, 230});
+    main.login = FlatButton(w, Box(w, "LoginEntryButton", main.buttons, {0.5f, 0}, {0, 196}, {280, 48}),
                             "Log in", 18, palette::ACCENT, Color::White());
     main.create =
-        FlatButton(w, Box(w, "CreateAccountEntryButton", main.screen, {0.5f, 0}, {0, 138}, {280, 44}),
-                   "Create an account", 15, Color::Rgba8(0x2c, 0x3a, 0x4b), palette::TOP_BAR_TEXT);
-    main.quit = FlatButton(w, Box(w, "QuitButton", main.screen, {0.5f, 0}, {0, 84}, {140, 36}), "Quit", 14,
+        FlatButton(w, Box(w, "CreateAccountEntryButton", main.buttons, {0.5f, 0}, {0, 138}, {280, 44}),
+                   "Create an account", 15, palette::TOP_BAR, palette::TOP_BAR_TEXT);
+    main.quit = FlatButton(w, Box(w, "QuitButton", main.buttons, {0.5f, 0}, {0, 84}, {140, 36}), "Quit", 14,
                            palette::TOP_BAR, palette::TOP_BAR_MUTED);
     ui::Text* version = Label(Box(w, "Version", main.screen, {1, 0}, {-80, 16}, {150, 20}), "", 11,
                               palette::TOP_BAR_MUTED, H::Right, V::Middle);
@@ -75,7 +89,7 @@ struct AccountScreen {
 Object* Card(engine::World& w, Object* screen, const std::string& name, float height) {
     Object* card =
         Box(w, name, screen, {0.5f, 0.5f}, {0, -CoordsUtils::TOP_BAR_HEIGHT / 2.0f}, {FORM_W + 60, height});
-    Paint(card, palette::PANEL, true);
+    Panel(card);
     return card;
 }
 
@@ -153,13 +167,16 @@ Object* BuildModuleButtonTemplate(engine::World& w, Object* parent) {
     auto* button = row->AddComponent<ui::Button>();
     button->SetTargetGraphic(face);
     ui::ColorBlock tints;
-    tints.highlighted = Color::Rgba8(0xe3, 0xee, 0xfb);
-    tints.pressed = Color::Rgba8(0xc4, 0xdc, 0xf7);
+    tints.highlighted = skin::UISkin::Skin().ButtonHover;
+    tints.pressed = skin::UISkin::Skin().ButtonSelected;
     button->SetColors(tints);
     auto* size = row->AddComponent<ui::LayoutElement>();
     size->preferredHeight = size->minHeight = 64;
     Object* iconObject = Box(w, "Icon", row, {0, 0.5f}, {16, 0}, {40, 40});
-    ui::Image* icon = Paint(iconObject, palette::ACCENT);
+    // The skin's module pictures are shown as drawn; the design's are tinted in the accent colour.
+    const skin::UITextures& look = skin::UISkin::Skin();
+    ui::Image* icon = look.DownloadModuleButton && look.PlayModuleButton ? Paint(iconObject, Color::White())
+                                                                         : Paint(iconObject, palette::ACCENT);
     ui::Text* name = Label(Area(w, "Name", row, {0, 0.5f}, {1, 1}, {72, -2}, {-16, -6}), "", 17, palette::INK,
                            H::Left, V::Middle, true);
     ui::Text* status = Label(Area(w, "Status", row, {0, 0}, {1, 0.5f}, {72, 6}, {-16, 2}), "", 12,
@@ -233,6 +250,19 @@ void BuildEntryScene(engine::World& w) {
     // login) when the learner first sees it, which the scene's controller decides.
     for (Object* o : {main.screen, account.screen, selection.screen})
         o->SetActive(false);
+
+    auto* skinner = screen->AddComponent<skin::EntrySceneSkin>();
+    skin::EntrySceneSkin::Slots slots;
+    slots.bgImage = main.background;
+    slots.mainLogoImage = main.mainLogo;
+    slots.textLogoImage = main.textLogo;
+    slots.textLogoFallback = main.title;
+    slots.accountPanel = account.loginContent;
+    slots.mainButtons = main.buttons;
+    // The alternative layout: the form beside the middle, the main buttons lower on the right.
+    slots.altAccountPanelPos = {180, -CoordsUtils::TOP_BAR_HEIGHT / 2.0f};
+    slots.altMainButtonsPos = {190, 95};
+    skinner->SetSlots(slots);
 
     auto* controller = screen->AddComponent<EntrySceneController>();
     controller->SetElements(

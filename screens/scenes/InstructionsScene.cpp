@@ -10,6 +10,7 @@
 #include "screens/scenes/ActivityScene.h"
 #include "screens/scenes/SceneKit.h"
 #include "screens/scenes/VideoControls.h"
+#include "skin/InstructionsSceneSkinner.h"
 #include "video/InstructionsVideoController.h"
 #include "video/StreamVideoController.h"
 #include "video/StreamVideoUI.h"
@@ -48,6 +49,7 @@ void BuildInstructionsScene(engine::World& w) {
     ConnectionScreenController* loading = BuildLoadingScreen(w, screen);
     videoController->SetLoadingScreen(loading);
 
+    screen->AddComponent<skin::InstructionsSceneSkinner>();
     auto* controller = screen->AddComponent<video::InstructionsVideoController>();
     controller->SetVideoController(videoController);
     controller->SetSources({[] {

@@ -11,6 +11,7 @@
 #include "screens/scenes/ActivityScene.h"
 #include "screens/scenes/ModulePanels.h"
 #include "screens/scenes/SceneKit.h"
+#include "skin/ModuleSceneSkin.h"
 #include "widgets/CoordsUtils.h"
 
 namespace cueplay::screens {
@@ -26,7 +27,7 @@ constexpr float MODE_W = 300;
 constexpr float MODE_H = 50;
 
 ui::Button* ModeButton(engine::World& w, Object* column, const std::string& name, const std::string& caption,
-                       const std::string& hint, Color back) {
+                       const std::string& hint, Shade back) {
     Object* o = Box(w, name, column, {0.5f, 1}, {0, 0}, {MODE_W, MODE_H});
     ui::Button* button = FlatButton(w, o, caption, 18, back, Color::White());
     Label(Box(w, "Hint", o, {0.5f, 0}, {0, -13}, {MODE_W, 16}), hint, 11, palette::INK_MUTED, H::Center,
@@ -71,7 +72,7 @@ void BuildModuleScene(engine::World& w) {
     root->AddComponent<ui::Canvas>();
     Object* screen = Fill(w, "Screen", root);
     screen->SetActive(false);
-    Paint(Fill(w, "Backdrop", screen), palette::BACKDROP);
+    ui::Image* backdrop = Paint(Fill(w, "Backdrop", screen), palette::BACKDROP);
 
     Object* bar = Area(w, "TopBar", screen, {0, 1}, {1, 1}, {0, -CoordsUtils::TOP_BAR_HEIGHT}, {0, 0});
     Paint(bar, palette::TOP_BAR, true);
@@ -79,11 +80,14 @@ void BuildModuleScene(engine::World& w) {
     ui::Button* backButton =
         FlatButton(w, back, "\xE2\x80\xB9 Back", 14, palette::TOP_BAR, palette::TOP_BAR_TEXT);
     BuildHomeButton(w, bar);
+    // The skin's main logo in the middle of the bar, shown only when the skin has one.
+    ui::Image* logo = Paint(Box(w, "MainLogo", bar, {0.5f, 0.5f}, {0, 0}, {160, 30}), Color::White());
+    logo->SetPreserveAspect(true);
     Label(Area(w, "Product", bar, {0, 0}, {1, 1}, {100, 0}, {-104, 0}), "cueplay", 14, palette::TOP_BAR_MUTED,
           H::Right, V::Middle, true);
 
     Object* card = Box(w, "Card", screen, {0.5f, 0.5f}, {0, -CoordsUtils::TOP_BAR_HEIGHT / 2.0f}, {420, 420});
-    Paint(card, palette::PANEL, true);
+    Panel(card);
     Label(Area(w, "Kicker", card, {0, 1}, {1, 1}, {24, -44}, {-24, -20}), "TRAINING MODULE", 12,
           palette::ACCENT, H::Center, V::Middle, true);
     ui::Text* moduleName = Label(Area(w, "ModuleName", card, {0, 1}, {1, 1}, {24, -104}, {-24, -46}), "", 22,
@@ -111,6 +115,25 @@ void BuildModuleScene(engine::World& w) {
     CertificateScreenController* certificates = BuildCertificatePanel(w, screen);
     ScoreScreenController* score = BuildScorePanel(w, screen, certificates);
     certificates->GetObject()->SetAsLastSibling();
+
+    auto* skinner = screen->AddComponent<skin::ModuleSceneSkin>();
+    auto face = [](ui::Button* b) { return dynamic_cast<ui::Image*>(b->TargetGraphic()); };
+    auto image = [screen](std::string_view name) {
+        Object* o = screen->FindInChildren(name);
+        return o ? o->GetComponent<ui::Image>() : nullptr;
+    };
+    skin::ModuleSceneSkin::Slots slots;
+    slots.instructionButton = face(instructions);
+    slots.trainingButton = face(training);
+    slots.testingButton = face(testing);
+    slots.achievementsButton = face(achievementsButton);
+    slots.certificateButton = face(certificateButton);
+    slots.mainBG = logo;
+    slots.modeSelectBGImage = backdrop;
+    slots.scoreBGImage = image("ScoreScreen");
+    slots.breakdownBGImage = image("BreakdownScreen");
+    slots.certificateBGImage = image("CertificateScreen");
+    skinner->SetSlots(slots);
 
     auto* controller = screen->AddComponent<StartScreenController>();
     controller->SetElements(

@@ -14,7 +14,7 @@ PopupController* BuildPopup(engine::World& w, Object* parent, const std::string&
     Object* panel = Fill(w, name, parent);
     Paint(panel, palette::SCRIM, true);
     Object* card = Box(w, "Card", panel, {0.5f, 0.5f}, {0, 0}, {380, 170});
-    Paint(card, palette::PANEL, true);
+    Panel(card);
     ui::Text* label = Label(Area(w, "Text", card, {0, 0}, {1, 1}, {22, 64}, {-22, -18}), text, 15,
                             palette::INK, H::Center, V::Middle);
     label->SetWrapping(true);

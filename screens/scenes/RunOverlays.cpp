@@ -22,10 +22,10 @@ RunOverlays BuildRunOverlays(engine::World& w, Object* screen, Object* topBar,
     Paint(menu, palette::SCRIM, true);
     menu->SetActive(false);
     Object* card = Box(w, "Card", menu, {0.5f, 0.5f}, {0, 0}, {300, 232});
-    Paint(card, palette::PANEL, true);
+    Panel(card);
     Label(Area(w, "Title", card, {0, 1}, {1, 1}, {20, -48}, {-20, -14}), "Settings", 18, palette::INK,
           H::Center, V::Middle, true);
-    auto entry = [&](const char* name, const char* caption, float y, Color back, Color ink) {
+    auto entry = [&](const char* name, const char* caption, float y, Shade back, Shade ink) {
         return FlatButton(w, Box(w, name, card, {0.5f, 1}, {0, y}, {252, 40}), caption, 15, back, ink);
     };
     ui::Button* resume = entry("ResumeButton", "Resume", -60, palette::ACCENT, Color::White());

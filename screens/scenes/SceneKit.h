@@ -12,6 +12,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "skin/base/UISkin.h"
 #include "widgets/CoordsUtils.h"
 
 // Small builders for the objects scenes are made of, so a scene builder reads as its layout.
@@ -21,21 +22,46 @@ using engine::Color;
 using engine::Object;
 using engine::Vec2;
 
-// The design colours of the activity screen, until a skin paints over them.
+// A colour of the screen design, or a skin role: the skin's colour for a colour tag, which the
+// painted object then carries so the scene's skinner can find it.
+// A see-through shade of a skin colour (an overlay on the video) takes the skin's colour with the
+// design's alpha when it is built; it carries no tag, since skinning by tag replaces alpha too.
+struct Shade {
+    constexpr Shade(Color c) : color(c) {}
+    constexpr explicit Shade(const char* skinTag) : tag(skinTag) {}
+    constexpr Shade(const char* skinColor, int alpha8) : of(skinColor), alpha(alpha8 / 255.0f) {}
+    Color Resolve() const {
+        const char* role = tag ? tag : of;
+        if (!role)
+            return color;
+        const Color* skinned = skin::UISkin::ColorForTag(skin::UISkin::Skin(), role);
+        Color resolved = skinned ? *skinned : color;
+        if (of)
+            resolved.a = alpha;
+        return resolved;
+    }
+    Color color{};
+    const char* tag = nullptr;
+    const char* of = nullptr;
+    float alpha = 1.0f;
+};
+
+// The colours of the screens: the skinned roles take the skin's colours, the rest are the design's
+// neutrals (shades of grey, scrims, the dark behind a video) that read on any brand.
 namespace palette {
-constexpr Color BACKDROP = Color::Rgba8(0xe9, 0xed, 0xf2);
-constexpr Color TOP_BAR = Color::Rgba8(0x1f, 0x2a, 0x37);
+constexpr Shade TOP_BAR{skin::UISkin::MAIN_COLOR_TAG};
+constexpr Shade ACCENT{skin::UISkin::MAIN_COLOR_2_TAG};
+constexpr Shade BACKDROP{skin::UISkin::ALT_COLOR_TAG};
+constexpr Shade PANEL{skin::UISkin::ALT_COLOR_2_TAG};
+constexpr Shade INK{skin::UISkin::INSTRUCTIONS_TEXT_COLOR_TAG};
+constexpr Shade CORRECT{skin::UISkin::CORRECT_COLOR_TAG};
+constexpr Shade INCORRECT{skin::UISkin::INCORRECT_COLOR_TAG};
 constexpr Color TOP_BAR_TEXT = Color::Rgba8(0xf4, 0xf6, 0xf9);
 constexpr Color TOP_BAR_MUTED = Color::Rgba8(0xa9, 0xb6, 0xc6);
-constexpr Color PANEL = Color::Rgba8(0xff, 0xff, 0xff);
-constexpr Color INK = Color::Rgba8(0x1f, 0x2a, 0x37);
 constexpr Color INK_MUTED = Color::Rgba8(0x5b, 0x67, 0x78);
 constexpr Color OPTION = Color::Rgba8(0xf1, 0xf4, 0xf8);
-constexpr Color ACCENT = Color::Rgba8(0x2f, 0x6f, 0xde);
-constexpr Color CORRECT = Color::Rgba8(0x2e, 0x9e, 0x5b);
-constexpr Color INCORRECT = Color::Rgba8(0xd6, 0x45, 0x45);
-constexpr Color INFO = Color::Rgba8(0x2f, 0x6f, 0xde);
-constexpr Color TOAST = Color::Rgba8(0x26, 0x34, 0x45, 245);
+constexpr Shade INFO{skin::UISkin::MAIN_COLOR_2_TAG};
+constexpr Shade TOAST{skin::UISkin::MAIN_COLOR_TAG, 245};
 constexpr Color SCRIM = Color::Rgba8(0x0b, 0x11, 0x18, 190);
 constexpr Color VIDEO_BACK = Color::Rgba8(0x0b, 0x0f, 0x14);
 }  // namespace palette
@@ -66,21 +92,25 @@ inline Object* Box(engine::World& w, const std::string& name, Object* parent, Ve
     return o;
 }
 
-inline ui::Image* Paint(Object* o, Color color, bool raycast = false) {
+inline ui::Image* Paint(Object* o, Shade shade, bool raycast = false) {
     auto* image = o->AddComponent<ui::Image>();
-    image->SetColor(color);
+    image->SetColor(shade.Resolve());
+    if (shade.tag)
+        o->SetTag(shade.tag);
     image->SetRaycastTarget(raycast);
     return image;
 }
 
-inline ui::Text* Label(Object* o, const std::string& text, float size, Color color,
+inline ui::Text* Label(Object* o, const std::string& text, float size, Shade shade,
                        ui::Text::HorizontalAlignment h = ui::Text::HorizontalAlignment::Left,
                        ui::Text::VerticalAlignment v = ui::Text::VerticalAlignment::Middle,
                        bool bold = false) {
     auto* label = o->AddComponent<ui::Text>();
     label->SetText(text);
     label->SetFontSize(size);
-    label->SetColor(color);
+    label->SetColor(shade.Resolve());
+    if (shade.tag)
+        o->SetTag(shade.tag);
     label->SetAlignment(h, v);
     label->SetBold(bold);
     label->SetRaycastTarget(false);
@@ -131,10 +161,21 @@ inline std::shared_ptr<render::Sprite> FrameSprite(int size, int thickness) {
     return render::Sprite::Whole(std::move(texture));
 }
 
-// A flat button: a coloured rectangle with a centred caption.
-inline ui::Button* FlatButton(engine::World& w, Object* o, const std::string& caption, float size, Color back,
-                              Color ink) {
+// A panel: the skin's panel picture where it has one (of the kind `imageTag` names), else a plain
+// card in the panel colour.
+inline ui::Image* Panel(Object* o, const char* imageTag = skin::UISkin::PANEL_IMG_TAG) {
+    ui::Image* image = Paint(o, palette::PANEL, true);
+    o->SetTag(imageTag);
+    return image;
+}
+
+// A flat button: a coloured rectangle with a centred caption. A button in the accent role is a
+// call to action: it shows the skin's button picture where the skin has one.
+inline ui::Button* FlatButton(engine::World& w, Object* o, const std::string& caption, float size, Shade back,
+                              Shade ink) {
     ui::Image* image = Paint(o, back, true);
+    if (back.tag == palette::ACCENT.tag)
+        o->SetTag(skin::UISkin::BUTTON_IMG_TAG);
     auto* button = o->AddComponent<ui::Button>();
     button->SetTargetGraphic(image);
     Label(Fill(w, "Caption", o), caption, size, ink, ui::Text::HorizontalAlignment::Center,
@@ -204,6 +245,26 @@ inline ui::Button* LinkButton(engine::World& w, Object* o, const std::string& ca
     Label(Fill(w, "Caption", o), caption, size, palette::ACCENT, h, ui::Text::VerticalAlignment::Middle,
           true);
     return button;
+}
+
+// A video timeline on `seek`: a thin track, the accent fill and a white knob, as a slider of type
+// `SliderT`. The whole strip around the track takes presses, so the timeline answers wherever the
+// learner presses it, not only at the knob.
+template <class SliderT>
+inline SliderT* Timeline(engine::World& w, Object* seek) {
+    Paint(seek, Color::Clear(), true);
+    Paint(Area(w, "Background", seek, {0, 0.5f}, {1, 0.5f}, {0, -3}, {0, 3}), Color::Rgba8(0x5b, 0x67, 0x78));
+    Object* fillArea = Area(w, "Fill Area", seek, {0, 0.5f}, {1, 0.5f}, {7, -3}, {-7, 3});
+    Object* fill = Area(w, "Fill", fillArea, {0, 0}, {0, 1}, {-7, 0}, {7, 0});
+    Paint(fill, palette::ACCENT);
+    Object* handleArea = Area(w, "Handle Slide Area", seek, {0, 0}, {1, 1}, {7, 0}, {-7, 0});
+    Object* handle = Area(w, "Handle", handleArea, {0, 0.2f}, {0, 0.8f}, {-7, 0}, {7, 0});
+    ui::Image* knob = Paint(handle, Color::White(), true);
+    auto* slider = seek->AddComponent<SliderT>();
+    slider->SetTargetGraphic(knob);
+    slider->SetFillRect(fill);
+    slider->SetHandleRect(handle);
+    return slider;
 }
 
 // A white picture of `size` pixels drawn from a coverage test at 4 x 4 samples a pixel, to be tinted

@@ -28,7 +28,7 @@ struct AttemptCard {
 AttemptCard BuildAttemptCard(engine::World& w, Object* parent, const std::string& name,
                              const std::string& title, float x) {
     Object* card = Box(w, name, parent, {0.5f, 1}, {x, -64}, {300, 250});
-    Paint(card, palette::PANEL, true);
+    Panel(card);
     Label(Area(w, "Title", card, {0, 1}, {1, 1}, {20, -44}, {-20, -16}), title, 13, palette::INK_MUTED,
           H::Center, V::Middle, true);
     AttemptCard c{};
@@ -50,7 +50,7 @@ Object* BuildRowTemplate(engine::World& w, Object* parent) {
     auto* size = row->AddComponent<ui::LayoutElement>();
     size->preferredHeight = 40;
     size->minHeight = 24;
-    auto mark = [&](const std::string& name, const char* glyph, Color color) {
+    auto mark = [&](const std::string& name, const char* glyph, Shade color) {
         Object* o = Box(w, name, row, {0, 0.5f}, {22, 0}, {26, 26});
         Paint(o, color);
         Label(Fill(w, "Glyph", o), glyph, 15, Color::White(), H::Center, V::Middle, true);
@@ -79,10 +79,13 @@ ScoreScreenController* BuildScorePanel(engine::World& w, Object* screen,
     AttemptCard last = BuildAttemptCard(w, panel, "LastAttempt", "LAST ATTEMPT", 162);
     best.breakdown->GetObject()->SetName("BestBreakdownButton");
     last.breakdown->GetObject()->SetName("LastBreakdownButton");
-    Label(Box(w, "TriesCaption", panel, {0.5f, 0}, {-40, 130}, {160, 28}), "Attempts so far:", 15,
+    // On a card of its own, so it reads on whatever background the skin gives the screen.
+    Object* triesCard = Box(w, "Tries", panel, {0.5f, 0}, {0, 130}, {260, 40});
+    Panel(triesCard);
+    Label(Box(w, "TriesCaption", triesCard, {0.5f, 0.5f}, {-26, 0}, {160, 28}), "Attempts so far:", 15,
           palette::INK_MUTED, H::Right, V::Middle);
-    ui::Text* tries = Label(Box(w, "NumTries", panel, {0.5f, 0}, {66, 130}, {40, 28}), "0", 17, palette::INK,
-                            H::Left, V::Middle, true);
+    ui::Text* tries = Label(Box(w, "NumTries", triesCard, {0.5f, 0.5f}, {80, 0}, {40, 28}), "0", 17,
+                            palette::INK, H::Left, V::Middle, true);
 
     // The breakdown covers the score panel; its rows are made from the template on first use.
     Object* breakdown = Fill(w, "BreakdownScreen", panel);

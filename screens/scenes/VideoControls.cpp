@@ -24,25 +24,12 @@ video::StreamVideoUI* BuildVideoControls(engine::World& w, Object* content,
                               H::Center, V::Middle);
 
     Object* seek = Area(w, "SeekSlider", bar, {0, 0}, {1, 1}, {120, 8}, {-150, -8});
-    // The whole strip around the thin track takes presses, so the timeline answers wherever the
-    // learner presses it, not only at the knob.
-    Paint(seek, Color::Clear(), true);
-    Paint(Area(w, "Background", seek, {0, 0.5f}, {1, 0.5f}, {0, -3}, {0, 3}), Color::Rgba8(0x5b, 0x67, 0x78));
-    Object* fillArea = Area(w, "Fill Area", seek, {0, 0.5f}, {1, 0.5f}, {7, -3}, {-7, 3});
-    Object* fill = Area(w, "Fill", fillArea, {0, 0}, {0, 1}, {-7, 0}, {7, 0});
-    Paint(fill, palette::ACCENT);
-    Object* handleArea = Area(w, "Handle Slide Area", seek, {0, 0}, {1, 1}, {7, 0}, {-7, 0});
-    Object* handle = Area(w, "Handle", handleArea, {0, 0.2f}, {0, 0.8f}, {-7, 0}, {7, 0});
-    ui::Image* knob = Paint(handle, ink, true);
-    auto* slider = seek->AddComponent<ui::Slider>();
-    slider->SetTargetGraphic(knob);
-    slider->SetFillRect(fill);
-    slider->SetHandleRect(handle);
+    auto* slider = Timeline<ui::Slider>(w, seek);
 
     ui::Text* duration =
         Label(Box(w, "Duration", bar, {1, 0.5f}, {-94, 0}, {48, 20}), "00:00", 12, ink, H::Center, V::Middle);
     Object* muteObject = Box(w, "MuteToggle", bar, {1, 0.5f}, {-40, 0}, {44, 30});
-    ui::Image* muteBack = Paint(muteObject, Color::Rgba8(0x26, 0x34, 0x45), true);
+    ui::Image* muteBack = Paint(muteObject, palette::TOP_BAR, true);
     Label(Fill(w, "Caption", muteObject), "\xE2\x99\xAA", 15, ink, H::Center, V::Middle, true);
     Object* muteMark = Area(w, "Muted", muteObject, {0, 0.45f}, {1, 0.55f}, {6, 0}, {-6, 0});
     ui::Image* muteLine = Paint(muteMark, palette::INCORRECT);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "activities/MultiChoicePaC.h"
+#include "skin/base/UISkin.h"
 #include "tests/activities/RunFixture.h"
-#include "widgets/SkinColors.h"
 
 namespace cueplay::activities::testing {
 namespace {
@@ -63,7 +63,7 @@ class MultiChoiceTest : public RunFixture {
     }
     void ClickOption(int i) { MouseClick(ScreenOf(*Option(i).GetObject())); }
     bool Highlighted(int i) {
-        return Option(i).Background()->GetColor() == widgets::SkinColors::Current().ButtonSelected;
+        return Option(i).Background()->GetColor() == skin::UISkin::Skin().ButtonSelected;
     }
     static bool Shown(const engine::Handle<Object>& o) { return o && o->IsActiveSelf(); }
 };
@@ -146,7 +146,7 @@ TEST_F(MultiChoiceTest, TheLastFailureInTrainingRevealsTheSetAndATestRunAllowsOn
     ClickSubmit();
     tw->Step();
     EXPECT_EQ(tools.IncorrectAttempts(), 2);
-    const auto& skin = widgets::SkinColors::Current();
+    const auto& skin = skin::UISkin::Skin();
     for (int i : {0, 1, 2}) {
         EXPECT_TRUE(Option(i).IsDisabled()) << i;
         EXPECT_EQ(Option(i).Background()->GetColor(), i == 1 ? skin.IncorrectColor : skin.CorrectColor) << i;

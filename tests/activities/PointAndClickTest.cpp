@@ -3,8 +3,8 @@
 #include "activities/PaCActivityButton.h"
 #include "activities/PaCColorMap.h"
 #include "activities/VideoPaC.h"
+#include "skin/base/UISkin.h"
 #include "tests/activities/ModuleFixture.h"
-#include "widgets/SkinColors.h"
 
 namespace cueplay::activities::testing {
 namespace {
@@ -277,10 +277,10 @@ TEST_F(PointAndClickTest, TextOptionsPickTheirTemplateAndRevealTheAnswer) {
     auto* wrong = options[0]->GetComponent<widgets::TextActivityButton>();
     auto* right = options[1]->GetComponent<widgets::TextActivityButton>();
     EXPECT_TRUE(wrong->IsDisabled() && right->IsDisabled());
-    EXPECT_EQ(right->Background()->GetColor(), widgets::SkinColors::Current().CorrectColor);
-    EXPECT_EQ(right->Label()->GetColor(), *widgets::SkinColors::Current().AnswerLabelColor)
+    EXPECT_EQ(right->Background()->GetColor(), skin::UISkin::Skin().CorrectColor);
+    EXPECT_EQ(right->Label()->GetColor(), *skin::UISkin::Skin().AnswerLabelColor)
         << "the answered option's label stays readable on its answer colour";
-    EXPECT_EQ(wrong->Background()->GetColor(), widgets::SkinColors::Current().IncorrectColor);
+    EXPECT_EQ(wrong->Background()->GetColor(), skin::UISkin::Skin().IncorrectColor);
 
     step.DestroyUI();
     step.GenerateUI(1);

@@ -17,12 +17,12 @@
 #include "playback/UIPrefabs.h"
 #include "screens/scenes/ActivityScene.h"
 #include "screens/scenes/SceneKit.h"
+#include "skin/base/UISkin.h"
 #include "tests/screens/DrawnFrame.h"
 #include "tests/support/TestWorld.h"
 #include "video/StreamVideoController.h"
 #include "video/StreamVideoUI.h"
 #include "video/VideoButtonControl.h"
-#include "widgets/SkinColors.h"
 
 namespace cueplay::screens {
 namespace {
@@ -188,7 +188,7 @@ int RunOf(const render::Texture& frame, Vec2 from, Vec2 step, uint32_t rgb) {
 
 TEST_P(VideoChoiceLookTest, TheChosenClipAndAWrongOneArePlainToSee) {
     const ChoiceColours& colours = GetParam();
-    auto& skin = widgets::SkinColors::Current();
+    auto& skin = skin::UISkin::Skin();
     skin.MainColor = colours.main;
     skin.CorrectColor = colours.correct;
     skin.IncorrectColor = colours.incorrect;
@@ -228,7 +228,7 @@ TEST_P(VideoChoiceLookTest, TheChosenClipAndAWrongOneArePlainToSee) {
     auto frame = Frame();
     drawn::Keep(*frame, std::string("video_choice_") + colours.name + ".png");
 
-    const uint32_t backdrop = Hex(kit::palette::BACKDROP);
+    const uint32_t backdrop = Hex(kit::palette::BACKDROP.Resolve());
     // The chosen clip shows undimmed and untinted, in a broad frame of the main colour that
     // stands out from the ground around it.
     std::optional<render::ColorRegion> chosen = PixelSearch::LargestRegion(*frame, clips[1], 2);
@@ -273,8 +273,8 @@ TEST_P(VideoChoiceLookTest, TheChosenClipAndAWrongOneArePlainToSee) {
 
 INSTANTIATE_TEST_SUITE_P(
     Colours, VideoChoiceLookTest,
-    ::testing::Values(ChoiceColours{"design", widgets::SkinColors{}.MainColor,
-                                    widgets::SkinColors{}.CorrectColor, widgets::SkinColors{}.IncorrectColor},
+    ::testing::Values(ChoiceColours{"design", skin::UITextures{}.MainColor, skin::UITextures{}.CorrectColor,
+                                    skin::UITextures{}.IncorrectColor},
                       ChoiceColours{"skin", engine::Color::Rgba8(0x6a, 0x1b, 0x9a),
                                     engine::Color::Rgba8(0x1b, 0x5e, 0x20),
                                     engine::Color::Rgba8(0xb0, 0x3a, 0x10)}),

@@ -15,12 +15,12 @@
 #include "playback/FeedbackToastUI.h"
 #include "playback/UIPrefabs.h"
 #include "screens/MobileUIController.h"
+#include "skin/base/UISkin.h"
 #include "tests/support/TestWorld.h"
 #include "video/IVideoButtonHandler.h"
 #include "video/StreamVideoController.h"
 #include "video/VideoButtonControl.h"
 #include "widgets/ImageActivityButton.h"
-#include "widgets/SkinColors.h"
 #include "widgets/TextActivityButton.h"
 
 namespace cueplay::screens {
@@ -247,7 +247,7 @@ TEST_F(ActivitySceneTest, VideoChoiceButtonsSelectPlayAndShowTheirVerdict) {
     EXPECT_FALSE(first->VideoController()->IsPlaying()) << "paused on its first frame until selected";
     EXPECT_TRUE(first->VideoController()->Loops());
 
-    auto& skin = widgets::SkinColors::Current();
+    auto& skin = skin::UISkin::Skin();
     first->SelectButton();
     EXPECT_TRUE(first->VideoController()->IsPlaying());
     EXPECT_EQ(first->VideoButton()->TargetGraphic()->GetColor(), skin.MainColor);

@@ -10,8 +10,8 @@
 #include "scoring/SuspendData.h"
 #include "screens/CertificateScreenController.h"
 #include "screens/ScoreScreenController.h"
+#include "skin/base/UISkin.h"
 #include "tests/screens/EntryFixture.h"
-#include "widgets/SkinColors.h"
 
 namespace cueplay::screens::testing {
 namespace {
@@ -53,7 +53,7 @@ class ScoreAndCertificateTest : public EntryTest {
 
 TEST(ScoreRemarkTest, TheVerdictOfAnAttemptAndItsColour) {
     cueplay::testing::TestWorld tw;
-    const auto& skin = widgets::SkinColors::Current();
+    const auto& skin = skin::UISkin::Skin();
     struct Case {
         int right;           // of ten, the first ones
         bool criticalWrong;  // the first wrong answer was on a critical question

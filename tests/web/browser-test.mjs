@@ -30,7 +30,8 @@ const CONTENT = env("CUEPLAY_CONTENT_HOST");
 const SEED = env("CUEPLAY_SEED");
 const OUT = env("CUEPLAY_OUT");
 const RUN_TIMEOUT_MS = 240000;
-const TESTING_GREEN = [46, 158, 91];
+// The Testing button wears the skin's CorrectColor; the browser build shows the built-in look.
+const TESTING_GREEN = [35, 130, 74];
 
 let failures = 0, passes = 0;
 function check(ok, what) {

@@ -10,10 +10,10 @@
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/Text.h"
 #include "screens/MobileUIController.h"
+#include "skin/base/UISkin.h"
 #include "tests/support/TestWorld.h"
 #include "widgets/ActivityScreenHooks.h"
 #include "widgets/ImageActivityButton.h"
-#include "widgets/SkinColors.h"
 #include "widgets/TextActivityButton.h"
 
 namespace cueplay::widgets {
@@ -233,7 +233,7 @@ TEST_F(ActivityButtonTest, TextButtonsSizeByOptionCountAndPaintTheirStates) {
         EXPECT_EQ(element->preferredHeight, height) << options << " options";
     }
 
-    auto& skin = SkinColors::Current();
+    auto& skin = skin::UISkin::Skin();
     tw.Step();
     button->OnPointerEnter(ui::PointerEventData{});
     EXPECT_EQ(bg->GetColor(), skin.ButtonHover);
@@ -260,7 +260,7 @@ TEST_F(ActivityButtonTest, TextButtonsSizeByOptionCountAndPaintTheirStates) {
 // changes nothing, so an answer on display stays on display.
 TEST_F(ActivityButtonTest, TextButtonsChangeTheirLabelOnlyWhenTheActivitySaysSo) {
     const engine::Color templateInk = engine::Color::Rgba8(10, 20, 30);
-    auto& skin = SkinColors::Current();
+    auto& skin = skin::UISkin::Skin();
     ASSERT_NE(templateInk, skin.MainColor);
     // An answer's label is drawn readable on the answer's background (or in its colour).
     const engine::Color answerInk = skin.AnswerLabelColor.value_or(skin.CorrectColor);
@@ -325,7 +325,7 @@ TEST_F(ActivityButtonTest, ImageButtonOfTheSevenArgumentFormRestoresATransparent
     tw.Step();
     button->OnPointerEnter(ui::PointerEventData{});
     EXPECT_EQ(hovers, 1);
-    EXPECT_EQ(image->GetColor(), SkinColors::Current().ButtonHover);
+    EXPECT_EQ(image->GetColor(), skin::UISkin::Skin().ButtonHover);
     button->OnPointerExit(ui::PointerEventData{});
     EXPECT_EQ(image->GetColor(), engine::Color::Clear());
 
@@ -333,6 +333,23 @@ TEST_F(ActivityButtonTest, ImageButtonOfTheSevenArgumentFormRestoresATransparent
     button->Init(
         sprite, {100, 300}, false, [](Vec2) {}, false, nullptr, false, false);
     EXPECT_EQ(o->Rect().AnchoredPosition(), (Vec2{116, 288}));
+}
+
+TEST_F(ActivityButtonTest, AnImageOptionShowsItsAnswerInItsFrame) {
+    engine::Object* o = tw.World().CreateObject("Option", panel);
+    auto* image = o->AddComponent<ui::Image>();
+    engine::Object* frame = tw.World().CreateObject("Highlight", o);
+    auto* highlight = frame->AddComponent<ui::Image>();
+    frame->SetActive(false);  // as the option template has it: no frame until selected
+    auto* button = o->AddComponent<ImageActivityButton>();
+    button->SetElements(image, highlight);
+    button->Init(render::Sprite::Whole(std::make_shared<render::Texture>(32, 24)), [](Vec2) {});
+    button->Disable();
+    button->ShowAnswer(true);
+    EXPECT_TRUE(frame->IsActiveInHierarchy());
+    EXPECT_EQ(highlight->GetColor(), skin::UISkin::Skin().CorrectColor);
+    button->ShowAnswer(false);
+    EXPECT_EQ(highlight->GetColor(), skin::UISkin::Skin().IncorrectColor);
 }
 
 }  // namespace

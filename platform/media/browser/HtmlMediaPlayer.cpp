@@ -97,6 +97,13 @@ EM_JS(void, cueplay_video_audio, (int id, double volume, int muted), {
 
 EM_JS(void, cueplay_video_loop, (int id, int loop), { Module.cueplayPictureSources.get(id).loop = !!loop; });
 
+// A new source resets the element's rate to its default rate, so both are set.
+EM_JS(void, cueplay_video_rate, (int id, double rate), {
+    const v = Module.cueplayPictureSources.get(id);
+    v.defaultPlaybackRate = rate;
+    v.playbackRate = rate;
+});
+
 EM_JS(void, cueplay_video_close, (int id), {
     const v = Module.cueplayPictureSources.get(id);
     v.pause();
@@ -180,6 +187,7 @@ void HtmlMediaPlayer::OnCreated() {
     _element = cueplay_video_create();
     ApplyAudio();
     ApplyLooping();
+    ApplyRate();
     _stageId = GetWorld().AddStage(engine::FrameStage::Poll, [this] { Poll(); });
 }
 
@@ -275,6 +283,11 @@ void HtmlMediaPlayer::ApplyAudio() {
 void HtmlMediaPlayer::ApplyLooping() {
     if (_element)
         cueplay_video_loop(_element, IsLooping() ? 1 : 0);
+}
+
+void HtmlMediaPlayer::ApplyRate() {
+    if (_element)
+        cueplay_video_rate(_element, PlaybackRate());
 }
 
 void HtmlMediaPlayer::Poll() {

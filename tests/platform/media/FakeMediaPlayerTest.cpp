@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+
 #include "platform/engine/World.h"
 #include "platform/media/VideoSurface.h"
 #include "tests/platform/media/MediaTestSupport.h"
@@ -68,6 +71,22 @@ TEST_F(FakeMediaPlayerTest, ClockMovesPlaybackToTheEndOrAround) {
     player->AdvanceMs(1250);
     EXPECT_DOUBLE_EQ(player->CurrentTimeMs(), 250);
     EXPECT_TRUE(player->IsPlaying());
+}
+
+TEST_F(FakeMediaPlayerTest, PlaybackRateScalesTheVideoClockWithinItsLimits) {
+    player->SetPlaybackRate(2.5);
+    player->OpenVideo("/v/a.mp4", true);
+    tw.Step();
+    player->AdvanceMs(100);
+    EXPECT_DOUBLE_EQ(player->CurrentTimeMs(), 250);
+    player->SetPlaybackRate(0.5);
+    player->AdvanceMs(100);
+    EXPECT_DOUBLE_EQ(player->CurrentTimeMs(), 300);
+    for (auto [asked, kept] : {std::pair{0.0, MediaPlayer::MIN_RATE}, std::pair{-3.0, MediaPlayer::MIN_RATE},
+                               std::pair{100.0, MediaPlayer::MAX_RATE}, std::pair{std::nan(""), 1.0}}) {
+        player->SetPlaybackRate(asked);
+        EXPECT_DOUBLE_EQ(player->PlaybackRate(), kept) << asked;
+    }
 }
 
 TEST_F(FakeMediaPlayerTest, SeeksFinishWhenTheirLatencyHasPassed) {

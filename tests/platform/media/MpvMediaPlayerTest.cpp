@@ -289,6 +289,22 @@ TEST_F(MpvMediaPlayerTest, SettingsCarryOverAndReachTheEngine) {
     EXPECT_TRUE(player->IsMuted());
 }
 
+TEST_F(MpvMediaPlayerTest, AFasterRateRunsTheVideoClockFasterAndSeeksStayExact) {
+    player->SetPlaybackRate(4);
+    OpenReady(false);
+    ASSERT_TRUE(SeekAndWait(1250));
+    EXPECT_NEAR(player->CurrentTimeMs(), 1250, FRAME_MS);
+    ASSERT_TRUE(SeekAndWait(0));
+    // 2 s of video at four times its speed: half a second, where normal speed takes two.
+    auto start = std::chrono::steady_clock::now();
+    player->Play();
+    ASSERT_TRUE(PumpUntil(tw, [&] { return events.Has(MediaEventKind::FinishedPlaying); }))
+        << events.Describe();
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(wall, 1.5);
+    EXPECT_NEAR(player->CurrentTimeMs(), CLIP_DURATION_MS, 2 * FRAME_MS);
+}
+
 TEST(MpvMediaPlayers, SeveralPlayAtOnceEachWithItsOwnPicture) {
     cueplay::testing::TestWorld tw;
     MediaBackend::Current().AudioOutput = false;
@@ -320,6 +336,7 @@ TEST(MpvMediaPlayers, ACloneIsAFreshPlayerWithTheSameSettings) {
     auto* source = templ->AddComponent<MpvMediaPlayer>();
     source->SetLooping(true);
     source->SetVolume(0.5f);
+    source->SetPlaybackRate(2);
     source->SetVideoPath(ShortClip());
     source->OnEvent.Subscribe([](MediaPlayer&, MediaEventKind, MediaErrorCode) { FAIL(); });
 
@@ -330,6 +347,7 @@ TEST(MpvMediaPlayers, ACloneIsAFreshPlayerWithTheSameSettings) {
     EXPECT_TRUE(player->IsInitialized());
     EXPECT_TRUE(player->IsLooping());
     EXPECT_FLOAT_EQ(player->Volume(), 0.5f);
+    EXPECT_DOUBLE_EQ(player->PlaybackRate(), 2);
     EXPECT_TRUE(player->OnEvent.Empty());
     player->OpenVideo(true);
     bool ready = false;

@@ -1,0 +1,25 @@
+# The "Ember" brand's pictures (see cmake/Skins.cmake): warm browns and orange, pill buttons.
+skin_text(mark "E" "fontcolor=0xfffaf3:fontsize=112:x=(w-text_w)/2:y=(h-text_h)/2")
+skin_rounded(logo_square 36 240 122 58 200 78 24)
+skin_picture(logo.png 168x168 "${logo_square},${mark}")
+skin_text(name "EMBER TRAINING" "fontcolor=0xf6c9a0:fontsize=84:x=(w-text_w)/2:y=24")
+skin_picture(text-logo.png 840x160 "${name},drawbox=x=170:y=128:w=500:h=10:color=0xe0662b:t=fill")
+skin_picture(background.png 854x520
+    "geq=r='59+63*Y/H+10*lt(mod(X+Y,64),32)':g='29+17*Y/H+4*lt(mod(X+Y,64),32)':b='18+2*Y/H':a=255")
+skin_rounded(button 23 240 122 58 208 86 30)
+skin_picture(button.png 96x48 "${button}")
+skin_rounded(panel 12 255 250 243 250 240 228)
+skin_picture(panel.png 96x96 "${panel},drawbox=x=14:y=0:w=68:h=6:color=0xe0662b:t=fill")
+skin_picture(side-panel.png 24x24 "geq=r=255:g=250:b=243:a=255,drawbox=x=0:y=0:w=8:h=ih:color=0xe0662b:t=fill")
+skin_rounded(training 23 240 122 58 208 86 30)
+skin_picture(mode-training.png 96x48 "${training}")
+skin_rounded(testing 23 92 46 24 59 29 18)
+skin_picture(mode-testing.png 96x48 "${testing}")
+skin_rounded(instructions 23 176 137 104 150 110 80)
+skin_picture(mode-instructions.png 96x48 "${instructions}")
+skin_rounded(extra 17 246 227 207 236 208 180)
+skin_picture(mode-extra.png 64x36 "${extra}")
+skin_picture(module-play.png 80x80
+    "geq=r='if(gte(X,0.38*W)*lte(X,0.72*W)*lte(abs(Y-H/2),(0.72*W-X)*0.62),255,224)':g='if(gte(X,0.38*W)*lte(X,0.72*W)*lte(abs(Y-H/2),(0.72*W-X)*0.62),250,102)':b='if(gte(X,0.38*W)*lte(X,0.72*W)*lte(abs(Y-H/2),(0.72*W-X)*0.62),243,43)':a='255*lte(hypot(X-W/2,Y-H/2),W/2-1)'")
+skin_picture(module-download.png 80x80
+    "geq=r=92:g=46:b=24:a='255*lte(hypot(X-W/2,Y-H/2),W/2-1)',drawbox=x=36:y=18:w=8:h=28:color=0xfffaf3:t=fill,drawbox=x=24:y=44:w=32:h=6:color=0xfffaf3:t=fill,drawbox=x=22:y=56:w=36:h=5:color=0xf0a070:t=fill")
