@@ -1,5 +1,6 @@
 // Reading a module's lesson content the way the player builds a module: a 200-node lesson and the
-// step document of every node, each through token processing, binding and its finishing step.
+// step document of every node, each through token processing, binding and its finishing step; and
+// hostile texts and lessons whose tokens and placeholders once cost time growing with their square.
 
 #include <benchmark/benchmark.h>
 
@@ -189,6 +190,63 @@ void BM_ParseModuleType(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ParseModuleType);
+
+// Hostile content: texts a module's author (or an attacker) can write whose tokens once took time
+// that grew with the square of their length.
+std::string HostileText(int kind, int64_t size) {
+    auto n = static_cast<size_t>(size);
+    switch (kind) {
+        case 0:  // an attribute of underscores
+            return std::string(n, '_');
+        case 1:  // opening tokens of the module's own type, none closed
+        {
+            std::string t;
+            while (t.size() < n)
+                t += "__PUMP__";
+            return t;
+        }
+        default:  // block tokens whose word never closes
+        {
+            std::string t;
+            while (t.size() < n)
+                t += "__" + std::string(50, 'a') + " ";
+            return t;
+        }
+    }
+}
+
+void BM_ParseModuleTypeHostile(benchmark::State& state) {
+    std::string text = HostileText(static_cast<int>(state.range(0)), state.range(1));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(XMLUtils::ParseModuleType(text, "Pump", "EU"));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    state.SetLabel(state.range(0) == 0   ? "underscores"
+                   : state.range(0) == 1 ? "open type tokens"
+                                         : "open word runs");
+}
+BENCHMARK(BM_ParseModuleTypeHostile)
+    ->ArgsProduct({{0, 1, 2}, {25'000, 100'000, 200'000}})
+    ->Unit(benchmark::kMillisecond);
+
+// A lesson of N placeholders, each replaced by one node.
+void BM_PlaceholderExpansion(benchmark::State& state) {
+    auto n = static_cast<size_t>(state.range(0));
+    std::string text = "<LessonSection><Nodes>";
+    for (size_t i = 0; i < n; ++i)
+        text += "<Node type=\"Random\"/>";
+    text += "</Nodes>";
+    for (size_t i = 0; i < n; ++i)
+        text += "<RandomNodes><Node type=\"Video\">v</Node></RandomNodes>";
+    text += "</LessonSection>";
+    engine::LogCapture quiet;
+    for (auto _ : state) {
+        auto lesson = XMLUtils::DeserializeText<LessonSection>(text);
+        lesson->FinishParsing(XMLUtils::ReadDocument(text));
+        benchmark::DoNotOptimize(lesson->Nodes.size());
+    }
+    state.counters["placeholders"] = static_cast<double>(n);
+}
+BENCHMARK(BM_PlaceholderExpansion)->Arg(5'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

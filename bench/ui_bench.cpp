@@ -1,6 +1,7 @@
 // Layout and drawing of one activity-sized screen: about 200 UI elements, 30 of them text labels,
 // in a column, a flow, a grid and loose pictures. Each frame changes one label (a clock), so text
-// layout and the layouts around it do real work, as on a playing screen.
+// layout and the layouts around it do real work, as on a playing screen. Also rich text that a
+// hostile lesson could hand a label.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -19,6 +20,7 @@
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/LinearLayoutGroup.h"
+#include "platform/ui/RichText.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
 
@@ -173,6 +175,15 @@ BENCHMARK(BM_UiFrameSdlSoftware)
     ->Args({1280, 720})
     ->Args({1920, 1080})
     ->Unit(benchmark::kMicrosecond);
+
+// Rich text a lesson can hand a label: many "<" that open no tag once cost a scan each.
+void BM_RichTextOpenBrackets(benchmark::State& state) {
+    std::string text(static_cast<size_t>(state.range(0)), '<');
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ui::RichText::Parse(text, 20.0f));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_RichTextOpenBrackets)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

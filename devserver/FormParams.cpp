@@ -91,6 +91,7 @@ bool FormParams::BuildTree(const ParamList& pairs, ParamNode& root, std::string&
         std::string base = name.substr(0, open);
         std::vector<std::string> keys;
         bool wellFormed = !base.empty() && base.find(']') == std::string::npos;
+        bool tooDeep = false;
         size_t pos = open;
         while (wellFormed && pos != std::string::npos && pos < name.size()) {
             if (name[pos] != '[') {
@@ -108,12 +109,19 @@ bool FormParams::BuildTree(const ParamList& pairs, ParamNode& root, std::string&
                 wellFormed = false;
                 break;
             }
+            if (keys.size() == MAX_NESTING) {
+                tooDeep = true;
+                break;
+            }
             keys.push_back(std::move(key));
             pos = close + 1;
         }
-        if (!wellFormed) {
-            if (ok)
-                problem = "malformed parameter name '" + name + "'";
+        if (!wellFormed || tooDeep) {
+            if (ok) {
+                problem = tooDeep ? "parameter name '" + base + "[...' nested deeper than " +
+                                        std::to_string(MAX_NESTING) + " levels"
+                                  : "malformed parameter name '" + name + "'";
+            }
             ok = false;
             continue;
         }

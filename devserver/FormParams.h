@@ -40,8 +40,13 @@ class FormParams {
     static ParamList ParseUrlEncoded(std::string_view text);
     static std::string PercentDecode(std::string_view text);
 
-    // Builds the tree of `pairs` into `root`. A name with an empty index ("tracks[][element]") or
-    // unbalanced brackets is refused: `problem` names it and the pairs after it are still read.
+    // PHP's own limit (max_input_nesting_level): no request of Moodle's nests deeper, and the tree
+    // is copied and freed recursively, so a deeper name must not reach it.
+    static constexpr size_t MAX_NESTING = 64;
+
+    // Builds the tree of `pairs` into `root`. A name with an empty index ("tracks[][element]"),
+    // unbalanced brackets or more than MAX_NESTING indices is refused: `problem` names it and the
+    // pairs after it are still read.
     static bool BuildTree(const ParamList& pairs, ParamNode& root, std::string& problem);
 };
 

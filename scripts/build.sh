@@ -1,13 +1,28 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (or build-asan/ with --sanitize). Used by run.sh and test.sh.
+# Configures and builds. Used by run.sh and test.sh.
+#
+#   scripts/build.sh              build/: everything, with the system's gcc
+#   scripts/build.sh --sanitize   build-asan/: everything with AddressSanitizer and
+#                                 UndefinedBehaviorSanitizer
+#   scripts/build.sh --clang      build-clang/: everything with clang (the fuzzers and the web
+#                                 build need the code to build with it), without the browser test
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_dir=build
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-if [ "${1:-}" = "--sanitize" ]; then
-    build_dir=build-asan
-    flags=(-DCMAKE_BUILD_TYPE=Debug -DCUEPLAY_SANITIZE=ON -DCUEPLAY_BUILD_BENCH=OFF)
-fi
+case "${1:-}" in
+    --sanitize)
+        build_dir=build-asan
+        flags=(-DCMAKE_BUILD_TYPE=Debug -DCUEPLAY_SANITIZE=ON -DCUEPLAY_BUILD_BENCH=OFF)
+        ;;
+    --clang)
+        build_dir=build-clang
+        export CC=clang CXX=clang++
+        # No debug information: nobody debugs in that job, and leaving it out makes the build a
+        # fifth shorter.
+        flags=(-DCMAKE_BUILD_TYPE=Release -DCUEPLAY_BUILD_BENCH=OFF -DCUEPLAY_BROWSER_TEST=OFF)
+        ;;
+esac
 cmake -S . -B "$build_dir" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$build_dir" -j "$(nproc)"

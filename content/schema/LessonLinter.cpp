@@ -48,12 +48,16 @@ void LessonLinter::TakeLogs(const std::string& asset) {
 
 void LessonLinter::ScanTokens(const std::string& asset, const std::string& processed) {
     // Tokens are "__" + letters and digits, single underscores inside ("__MODULE_TYPE__") + "__".
+    // A line may hold thousands of tokens; the warning names the first few.
+    constexpr size_t NAMED = 10;
     auto report = [&](int line, const std::vector<std::string>& tokens) {
         if (tokens.empty())
             return;
         std::string list;
-        for (const std::string& t : tokens)
-            list += (list.empty() ? "" : ", ") + LintProblem::Quote(t);
+        for (size_t k = 0; k < tokens.size() && k < NAMED; ++k)
+            list += (list.empty() ? "" : ", ") + LintProblem::Quote(tokens[k]);
+        if (tokens.size() > NAMED)
+            list += " and " + std::to_string(tokens.size() - NAMED) + " more";
         std::string subject =
             tokens.size() == 1 ? "content token " + list + " is" : "content tokens " + list + " are";
         if (XMLUtils::IsBlank(_moduleType))
@@ -68,11 +72,13 @@ void LessonLinter::ScanTokens(const std::string& asset, const std::string& proce
                         "line, and only __MODULE_TYPE__ and __MODULE_REGION__ stand alone");
     };
     int line = 1;
-    std::vector<std::string> tokens;
+    std::vector<std::string> tokens;  // in order of appearance
+    std::set<std::string> seen;
     for (size_t i = 0; i < processed.size(); ++i) {
         if (processed[i] == '\n') {
             report(line, tokens);
             tokens.clear();
+            seen.clear();
             ++line;
             continue;
         }
@@ -86,8 +92,8 @@ void LessonLinter::ScanTokens(const std::string& asset, const std::string& proce
         if (j == i + 2 || processed.compare(j, 2, "__") != 0)
             continue;
         std::string token = processed.substr(i, j + 2 - i);
-        if (std::find(tokens.begin(), tokens.end(), token) == tokens.end())
-            tokens.push_back(token);
+        if (seen.insert(token).second)
+            tokens.push_back(std::move(token));
         i = j + 1;
     }
     report(line, tokens);

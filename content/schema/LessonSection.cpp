@@ -1,5 +1,8 @@
 #include "content/schema/LessonSection.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "content/schema/RandomNodes.h"
 #include "content/schema/XMLUtils.h"
 #include "platform/engine/Log.h"
@@ -14,7 +17,11 @@ std::string LessonSection::ToString() const {
 }
 
 void LessonSection::FinishParsing(const xml::Document& document) {
-    size_t position = 0;
+    // The expanded list is built afresh rather than by erasing and inserting in place, so a lesson
+    // of many placeholders expands in time proportional to its size.
+    std::vector<Node> expanded;
+    expanded.reserve(Nodes.size());
+    size_t position = 0;  // in the list as bound: the nodes before it have been expanded
     UnusedRandomNodesLine = 0;
     for (const xml::Element& element : document.Select("/LessonSection/RandomNodes")) {
         std::unique_ptr<RandomNodes> replacement = XMLUtils::DeserializeNode<RandomNodes>(element);
@@ -28,13 +35,16 @@ void LessonSection::FinishParsing(const xml::Document& document) {
         if (found == Nodes.size()) {
             UnusedRandomNodesLine = element.Line();
             engine::Log::Error("No random node for random node list.");
-            return;
+            break;
         }
-        Nodes.erase(Nodes.begin() + static_cast<std::ptrdiff_t>(found));
-        Nodes.insert(Nodes.begin() + static_cast<std::ptrdiff_t>(found), replacement->Nodes.begin(),
-                     replacement->Nodes.end());
-        position = found + replacement->Nodes.size();
+        std::move(Nodes.begin() + static_cast<std::ptrdiff_t>(position),
+                  Nodes.begin() + static_cast<std::ptrdiff_t>(found), std::back_inserter(expanded));
+        std::move(replacement->Nodes.begin(), replacement->Nodes.end(), std::back_inserter(expanded));
+        position = found + 1;
     }
+    std::move(Nodes.begin() + static_cast<std::ptrdiff_t>(position), Nodes.end(),
+              std::back_inserter(expanded));
+    Nodes = std::move(expanded);
 }
 
 }  // namespace cueplay::XMLSchema

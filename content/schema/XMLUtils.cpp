@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
+#include "platform/codec/UnicodeCase.h"
 #include "platform/engine/World.h"
 
 namespace cueplay::XMLSchema {
@@ -26,10 +28,6 @@ bool IsLineSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r';
 }
 
-bool IsWordChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 std::string ReplaceAll(std::string_view text, std::string_view token, std::string_view with) {
     std::string out;
     out.reserve(text.size());
@@ -46,25 +44,42 @@ std::string ReplaceAll(std::string_view text, std::string_view token, std::strin
     return out;
 }
 
-std::string ToUpperAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return out;
-}
+// Finds where the first "__END__" that begins at or after a position, and before the end of its
+// line, ends. The scans ask with positions that only grow, so the next line feed and the next
+// "__END__" are each searched for once and reused until the position passes them: a text is
+// resolved in time proportional to its length, however many tokens or underscores it holds.
+class EndOnLineFinder {
+  public:
+    explicit EndOnLineFinder(std::string_view text) : _text(text) {}
 
-// Where the first "__END__" that begins at or after `from` and before the end of its line ends, or
-// npos.
-size_t FindEndOnLine(std::string_view text, size_t from) {
-    constexpr std::string_view END = XMLUtils::TOKEN_MODULE_TYPE_END;
-    size_t lineEnd = text.find('\n', from);
-    size_t hit = text.find(END, from);
-    if (hit == std::string_view::npos || (lineEnd != std::string_view::npos && hit + END.size() > lineEnd))
-        return std::string_view::npos;
-    return hit + END.size();
-}
+    // The end of that "__END__", or npos.
+    size_t Find(size_t from) {
+        constexpr std::string_view END = XMLUtils::TOKEN_MODULE_TYPE_END;
+        if (from < _lastFrom)
+            _endKnown = _lineEndKnown = false;  // asked out of order: search afresh, still right
+        _lastFrom = from;
+        if (!_endKnown || (_end != npos && _end < from)) {
+            _end = _text.find(END, from);
+            _endKnown = true;
+        }
+        if (!_lineEndKnown || (_lineEnd != npos && _lineEnd < from)) {
+            _lineEnd = _text.find('\n', from);
+            _lineEndKnown = true;
+        }
+        if (_end == npos || (_lineEnd != npos && _end + END.size() > _lineEnd))
+            return npos;
+        return _end + END.size();
+    }
+
+  private:
+    static constexpr size_t npos = std::string_view::npos;
+    std::string_view _text;
+    size_t _lastFrom = 0;
+    size_t _end = npos;
+    size_t _lineEnd = npos;
+    bool _endKnown = false;
+    bool _lineEndKnown = false;
+};
 
 // A block's own text: every character that belongs to an occurrence of the opening token or of
 // "__END__" is dropped. Removing the ranges together, rather than one token after the other, keeps an
@@ -72,9 +87,13 @@ size_t FindEndOnLine(std::string_view text, size_t from) {
 std::string BlockText(std::string_view block, std::string_view token) {
     std::vector<bool> drop(block.size(), false);
     for (std::string_view t : {token, XMLUtils::TOKEN_MODULE_TYPE_END}) {
-        for (size_t at = block.find(t); at != std::string_view::npos; at = block.find(t, at + 1))
-            std::fill(drop.begin() + static_cast<std::ptrdiff_t>(at),
-                      drop.begin() + static_cast<std::ptrdiff_t>(at + t.size()), true);
+        // Occurrences may overlap; each character is marked once.
+        size_t marked = 0;
+        for (size_t at = block.find(t); at != std::string_view::npos; at = block.find(t, at + 1)) {
+            for (size_t k = std::max(at, marked); k < at + t.size(); ++k)
+                drop[k] = true;
+            marked = at + t.size();
+        }
     }
     std::string out;
     for (size_t i = 0; i < block.size(); ++i) {
@@ -88,6 +107,7 @@ std::string BlockText(std::string_view block, std::string_view token) {
 std::string ResolveBlocks(std::string_view text, std::string_view token) {
     std::string out;
     out.reserve(text.size());
+    EndOnLineFinder ends(text);
     size_t pos = 0;
     size_t scan = 0;
     while (true) {
@@ -95,7 +115,7 @@ std::string ResolveBlocks(std::string_view text, std::string_view token) {
         if (start == std::string_view::npos)
             break;
         // The token's closing underscores may open the "__END__".
-        size_t end = FindEndOnLine(text, start + token.size() - 2);
+        size_t end = ends.Find(start + token.size() - 2);
         if (end == std::string_view::npos || end <= start + token.size()) {
             scan = start + 1;
             continue;
@@ -110,11 +130,13 @@ std::string ResolveBlocks(std::string_view text, std::string_view token) {
 
 // Does a block token "__" + word characters + "__" begin at `at`? Underscores are word characters,
 // so any run of word characters that starts with two underscores and holds two more after them
-// qualifies.
+// qualifies. Letters of every alphabet count, as in the names content authors write.
 bool BlockTokenAt(std::string_view text, size_t at) {
     if (at + 4 > text.size() || text[at] != '_' || text[at + 1] != '_')
         return false;
-    for (size_t k = at + 2; k + 1 < text.size() && IsWordChar(text[k]); ++k) {
+    size_t length = 0;
+    for (size_t k = at + 2; k + 1 < text.size() && codec::UnicodeCase::IsWordCharAt(text, k, length);
+         k += length) {
         if (text[k] == '_' && text[k + 1] == '_')
             return true;
     }
@@ -126,11 +148,12 @@ bool BlockTokenAt(std::string_view text, size_t at) {
 std::string DeleteLeftoverBlocks(std::string_view text) {
     std::string out;
     out.reserve(text.size());
+    EndOnLineFinder ends(text);
     size_t pos = 0;
     size_t at = 0;
     while (at < text.size()) {
         if (BlockTokenAt(text, at)) {
-            size_t end = FindEndOnLine(text, at);
+            size_t end = ends.Find(at);
             if (end != std::string_view::npos) {
                 out.append(text.substr(pos, at - pos));
                 pos = at = end;
@@ -191,10 +214,10 @@ std::string XMLUtils::ParseModuleType(std::string_view text, std::string_view mo
     std::string out = ReplaceAll(text, TOKEN_MODULE_TYPE, "_" + std::string(moduleType));
     out = ReplaceAll(out, TOKEN_MODULE_REGION,
                      moduleRegion.empty() ? std::string() : "_" + std::string(moduleRegion));
-    out = ResolveBlocks(out, "__" + ToUpperAscii(moduleType) + "__");
+    out = ResolveBlocks(out, "__" + codec::UnicodeCase::ToUpper(moduleType) + "__");
     // An empty region names no block: "____" would only match runs of underscores.
     if (!moduleRegion.empty())
-        out = ResolveBlocks(out, "__" + ToUpperAscii(moduleRegion) + "__");
+        out = ResolveBlocks(out, "__" + codec::UnicodeCase::ToUpper(moduleRegion) + "__");
     return DeleteLeftoverBlocks(out);
 }
 

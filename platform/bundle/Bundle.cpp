@@ -72,6 +72,20 @@ bool ReadIndex(zip_t* za, zip_uint64_t index, std::string& out, std::string& err
     return true;
 }
 
+// The manifest's format as a message shows it when it is not the one this reader knows, else
+// empty. Only the integer itself is accepted: a format written as text, a fraction or a number too
+// large for an integer is a damaged or foreign manifest, not an older or newer version of ours.
+std::string UnsupportedFormat(const nlohmann::json& manifest) {
+    auto it = manifest.find("format");
+    if (it == manifest.end())
+        return "0";
+    if (it->is_number_integer() && it->get<int64_t>() == BundleNames::FORMAT_VERSION)
+        return {};
+    constexpr size_t SHOWN = 40;
+    std::string shown = it->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return shown.size() > SHOWN ? shown.substr(0, SHOWN) + "..." : shown;
+}
+
 }  // namespace
 
 std::unique_ptr<Bundle> Bundle::Open(const fs::path& file) {
@@ -112,9 +126,8 @@ std::unique_ptr<Bundle> Bundle::Open(const fs::path& file) {
         Refuse(file, std::string(BundleNames::MANIFEST) + " is not a bundle manifest");
         return nullptr;
     }
-    if (manifest.value("format", 0) != BundleNames::FORMAT_VERSION) {
-        Refuse(file,
-               "bundle format " + manifest.value("format", nlohmann::json(0)).dump() + " is not supported");
+    if (std::string format = UnsupportedFormat(manifest); !format.empty()) {
+        Refuse(file, "bundle format " + format + " is not supported");
         return nullptr;
     }
     bundle->_name = manifest["name"].get<std::string>();

@@ -5,27 +5,33 @@
 
 #include <cstring>
 
+#include "platform/bundle/ImageContainer.h"
+
 namespace cueplay::bundle {
 
 std::shared_ptr<render::Texture> ImageDecoder::Decode(std::string_view bytes, const std::string& name,
                                                       std::string& error) {
-    // Decoding needs neither SDL_Init nor a video device; it runs in headless tools and tests.
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    std::optional<ImageContainer::Facts> facts = ImageContainer::Inspect(bytes, error);
+    if (!facts)
+        return nullptr;
+    // Decoding needs neither SDL_Init nor a video device; it runs in headless tools and tests. The
+    // decoder sees only the bytes the container walk vouched for.
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(facts->length));
     if (!rw) {
         error = SDL_GetError();
         return nullptr;
     }
-    SDL_Surface* loaded = nullptr;
-    if (IMG_isPNG(rw))
-        loaded = IMG_LoadPNG_RW(rw);
-    else if (IMG_isJPG(rw))
-        loaded = IMG_LoadJPG_RW(rw);
-    else
-        error = "not a PNG or JPEG image";
+    SDL_Surface* loaded =
+        facts->format == ImageContainer::Format::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
     SDL_RWclose(rw);
     if (!loaded) {
-        if (error.empty())
-            error = IMG_GetError();
+        error = IMG_GetError();
+        return nullptr;
+    }
+    if (static_cast<uint32_t>(loaded->w) != facts->width ||
+        static_cast<uint32_t>(loaded->h) != facts->height) {
+        error = "the decoded picture is not the size its header declares";
+        SDL_FreeSurface(loaded);
         return nullptr;
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);

@@ -124,6 +124,10 @@ std::string Utf8::Sanitize(std::string_view bytes) {
     return out;
 }
 
+size_t Utf8::DecodeAt(std::string_view bytes, size_t at, char32_t& codePoint) {
+    return at < bytes.size() ? SequenceAt(bytes, at, codePoint) : 0;
+}
+
 void Utf8::AppendCodePoint(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,10 @@ class Utf8 {
     static std::string Sanitize(std::string_view bytes);
 
     static void AppendCodePoint(std::string& out, char32_t codePoint);
+
+    // The length of the well-formed sequence that starts at byte `at` (1 to 4), its code point in
+    // `codePoint`; 0 when the bytes there are ill-formed or cut short.
+    static size_t DecodeAt(std::string_view bytes, size_t at, char32_t& codePoint);
 
     // Text from a file's bytes: a byte-order mark selects UTF-8, UTF-16 LE/BE or UTF-32 LE/BE (and
     // is dropped); without one the bytes are UTF-8. Ill-formed input is replaced, never refused.

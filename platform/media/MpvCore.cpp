@@ -3,6 +3,9 @@
 #include <mpv/client.h>
 #include <mpv/render.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <bit>
 #include <chrono>
@@ -114,6 +117,22 @@ bool RenderInto(mpv_render_context* render, int width, int height, size_t stride
     return mpv_render_context_render(render, params) >= 0;
 }
 
+// libmpv's decoder threads allocate frame buffers of a few hundred kilobytes to a few megabytes,
+// and each new thread may take an allocator arena of its own. glibc keeps what is freed in the
+// arena it came from, and raises its mmap threshold each time a large buffer is freed, so that such
+// buffers stay in the arenas: the next player's threads, in other arenas, could not reuse them, and
+// every video a learner opened stayed in the process (about 10 MB a video, 900 MB after a hundred
+// activities). With one arena the next player reuses what the last one freed, and the pages a
+// closed player leaves free go back to the system (see Impl). Fixing the mmap threshold instead
+// kept the memory flat too, but mapped and unmapped every frame: twice the system time while
+// videos play.
+void ShareOneAllocatorArena() {
+#if defined(__GLIBC__)
+    static const bool shared = ::mallopt(M_ARENA_MAX, 1) == 1;
+    (void)shared;
+#endif
+}
+
 }  // namespace
 
 std::unique_ptr<MpvCore> MpvCore::ForPlayer(const char* who, std::shared_ptr<render::Texture> frame) {
@@ -134,11 +153,17 @@ struct MpvCore::Impl {
             mpv_render_context_free(render);
         if (mpv)
             mpv_terminate_destroy(mpv);
+#if defined(__GLIBC__)
+        // The closed player's frame buffers, now free in the middle of the arena, stay resident
+        // until trimmed: without this the process kept its largest videos' worth (some 180 MB).
+        ::malloc_trim(0);
+#endif
     }
 };
 
 MpvCore::MpvCore(bool audioOutput, std::shared_ptr<render::Texture> frame, double networkTimeoutSeconds)
     : _impl(std::make_unique<Impl>()), _frame(std::move(frame)) {
+    ShareOneAllocatorArena();
     mpv_handle* mpv = mpv_create();
     if (!mpv) {
         _initError = "libmpv could not create a player";

@@ -200,12 +200,19 @@ RichText RichText::Parse(std::string_view source, float baseSize, bool bold, boo
     }
     size_t textStart = 0;
     size_t i = 0;
+    // The next ">" is searched for once and kept until the scan passes it, so a text of many "<"
+    // without a ">" is read in one pass rather than once per "<".
+    size_t close = 0;
+    bool closeKnown = false;
     while (i < source.size()) {
         if (source[i] != '<') {
             ++i;
             continue;
         }
-        size_t close = source.find('>', i + 1);
+        if (!closeKnown || (close != std::string_view::npos && close <= i)) {
+            close = source.find('>', i + 1);
+            closeKnown = true;
+        }
         size_t nextOpen = source.find('<', i + 1);
         if (close == std::string_view::npos || (nextOpen != std::string_view::npos && nextOpen < close)) {
             ++i;  // not a tag: the "<" is text

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace cueplay::devserver {
 namespace {
 
@@ -27,18 +29,31 @@ TEST(FormParams, ArrayIndicesNeedNotBeContiguous) {
     EXPECT_EQ(root.Keys(), (std::vector<std::string>{"tracks", "courseids"}));
 }
 
-TEST(FormParams, RefusesNamesWithoutAnIndex) {
+TEST(FormParams, RefusesNamesWithoutAnIndexOrNestedTooDeep) {
     struct Case {
-        const char* name;
+        std::string name;
         bool ok;
     };
-    for (Case c : {Case{"tracks[][element]", false}, Case{"tracks[0", false}, Case{"[0]", false},
-                   Case{"a]b", false}, Case{"a[0]x", false}, Case{"a[0][b]", true}, Case{"plain", true}}) {
+    auto nested = [](size_t levels) {
+        std::string name = "a";
+        for (size_t i = 0; i < levels; ++i)
+            name += "[" + std::to_string(i % 10) + "]";
+        return name;
+    };
+    for (const Case& c : {Case{"tracks[][element]", false}, Case{"tracks[0", false}, Case{"[0]", false},
+                          Case{"a]b", false}, Case{"a[0]x", false}, Case{"a[0][b]", true},
+                          Case{"plain", true}, Case{nested(FormParams::MAX_NESTING), true},
+                          Case{nested(FormParams::MAX_NESTING + 1), false}, Case{nested(20000), false}}) {
         ParamNode root;
         std::string problem;
-        EXPECT_EQ(FormParams::BuildTree({{c.name, "v"}, {"later", "kept"}}, root, problem), c.ok) << c.name;
-        EXPECT_EQ(problem.empty(), c.ok) << c.name;
-        EXPECT_EQ(root.Find("later")->Value(), "kept") << c.name;
+        SCOPED_TRACE(c.name.substr(0, 40));
+        EXPECT_EQ(FormParams::BuildTree({{c.name, "v"}, {"later", "kept"}}, root, problem), c.ok);
+        EXPECT_EQ(problem.empty(), c.ok);
+        EXPECT_EQ(root.Find("later")->Value(), "kept");
+        // A copy is what merging the body's parameters into the address's makes.
+        ParamNode merged;
+        merged.MergeFrom(root);
+        EXPECT_EQ(merged.Keys(), root.Keys());
     }
 }
 

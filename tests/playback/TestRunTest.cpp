@@ -153,7 +153,7 @@ TEST_F(TestRunTest, AnInOrderRunRecordsEachAnswerAtItsPlaceAmongTheQuestions) {
     const int expectedQuestion[] = {0, 1, 2};
     for (size_t i = 0; i < answers.size(); ++i) {
         auto [activity, correct] = answers[i];
-        ASSERT_TRUE(RunUntil([&] { return !activity->CueCalls.empty(); })) << activity->Name;
+        ASSERT_TRUE(RunUntil([a = activity] { return !a->CueCalls.empty(); })) << activity->Name;
         EXPECT_EQ(controller->QuestionIndex(), expectedQuestion[i]);
         activity->Answer(correct);
         Run(FRAME * 2);

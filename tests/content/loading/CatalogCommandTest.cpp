@@ -48,6 +48,12 @@ TEST_F(CatalogCommandTest, RefusesWhatThePlayerCouldNotUseAndWritesNothing) {
     std::vector<Case> cases = {
         {"a file that is not a bundle", [&] { Spit(Folder() / "README", "hello"); },
          "README: not a content bundle"},
+        {"a bundle whose manifest has a wrong-typed field",
+         [&] {
+             bundle::testing::WriteZip(Folder() / "odd",
+                                       {{"bundle.json", R"({"format":"1","name":"odd","assets":[]})"}});
+         },
+         "odd: not a content bundle"},
         {"a bundle under another name", [&] { PackBundle("valve", "valve.assetbundle"); },
          "rename the file to 'valve'"},
         {"a bundle without a line", [&] { PackBundle("extra"); }, "the bundle 'extra' has no line in"},

@@ -126,7 +126,12 @@ TEST_P(ContentDownloadTest, AFileThatDoesNotOpenIsReportedAndNotKept) {
     for (const Case& c :
          {Case{"not a bundle",
                [&] { bundle::testing::Spit(content / "assetbundles" / "pump", "not a zip"); }},
-          Case{"another bundle's name", [&] { PackBundle("valve", "pump"); }}}) {
+          Case{"another bundle's name", [&] { PackBundle("valve", "pump"); }},
+          Case{"a manifest whose format is text", [&] {
+                   bundle::testing::WriteZip(
+                       content / "assetbundles" / "pump",
+                       {{"bundle.json", R"({"format":"1","name":"pump","assets":[]})"}});
+               }}}) {
         SCOPED_TRACE(c.what);
         c.serve();
         tw->Logs().Clear();

@@ -192,6 +192,14 @@ TEST(LessonLinterTest, EachKindOfDamageIsReportedWithItsFileAndLine) {
          "startup_order.xml", 20,
          "content token '__PUMP__' is left in the text as written: a variant block must close with __END__ "
          "on the same line"},
+        {"a line of many tokens",
+         [](LessonCopy& c) {
+             std::string many;
+             for (int k = 1; k <= 12; ++k)
+                 many += "__T" + std::to_string(k) + "__ ";
+             c.Replace("startup_order.xml", "Press start.", many);
+         },
+         "startup_order.xml", 20, "'__T9__', '__T10__' and 2 more are left in the text", true},
         // Names the player never reads: an option, a flag or a whole list silently gone at play.
         {"a misspelt list",
          [](LessonCopy& c) {

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zip.h>
 
 #include <array>
 #include <cstdio>
@@ -13,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/RunCueplay.h"
 
@@ -33,6 +36,18 @@ inline std::string Slurp(const fs::path& path) {
 
 inline void Spit(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A zip archive of the given entries, for bundles that `cueplay pack` would never write.
+inline void WriteZip(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+    int error = 0;
+    zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_TRUE(za);
+    for (const auto& [name, data] : entries) {
+        zip_source_t* src = zip_source_buffer(za, data.data(), data.size(), 0);
+        ASSERT_GE(zip_file_add(za, name.c_str(), src, 0), 0);
+    }
+    ASSERT_EQ(zip_close(za), 0);
 }
 
 // A 3 x 2 picture whose every pixel differs, so row order and channel order both show:

@@ -77,10 +77,10 @@ TEST_F(PackedBundle, OpensAndServesTextTexturesAndSprites) {
     TexturePixels pixels = TexturePixels::Read(*map);
     ASSERT_EQ(pixels.Pixels.size(), 6u);
     EXPECT_EQ(pixels.Width, 3);
-    EXPECT_EQ(pixels.Pixels[0], engine::Color(1, 1, 1, 1)) << "bottom row first";
+    EXPECT_EQ(pixels.Pixels[0], (engine::Color{1, 1, 1, 1})) << "bottom row first";
     EXPECT_EQ(pixels.Pixels[1], engine::Color::Rgba8(0, 0, 0, 128));
-    EXPECT_EQ(pixels.Pixels[3], engine::Color(1, 0, 0, 1)) << "then the row above, left to right";
-    EXPECT_EQ(pixels.Pixels[5], engine::Color(0, 0, 1, 1));
+    EXPECT_EQ(pixels.Pixels[3], (engine::Color{1, 0, 0, 1})) << "then the row above, left to right";
+    EXPECT_EQ(pixels.Pixels[5], (engine::Color{0, 0, 1, 1}));
 
     std::shared_ptr<render::Sprite> sprite = b->LoadSprite("map.png");
     ASSERT_TRUE(sprite);
@@ -126,17 +126,7 @@ TEST_F(PackedBundle, CloseReleasesAssetsAndCloseAllClosesEveryBundle) {
 // Every way a bundle file can be unusable: no bundle, a logged reason, no crash.
 TEST_F(PackedBundle, DamagedOrForeignFilesDoNotOpen) {
     const std::string good = Slurp(bundleFile);
-    auto zipWith = [&](const fs::path& path,
-                       const std::vector<std::pair<std::string, std::string>>& entries) {
-        int error = 0;
-        zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-        ASSERT_TRUE(za);
-        for (const auto& [name, data] : entries) {
-            zip_source_t* src = zip_source_buffer(za, data.data(), data.size(), 0);
-            ASSERT_GE(zip_file_add(za, name.c_str(), src, 0), 0);
-        }
-        ASSERT_EQ(zip_close(za), 0);
-    };
+    auto zipWith = testing::WriteZip;
     struct Case {
         const char* what;
         std::function<void(const fs::path&)> make;
@@ -166,6 +156,26 @@ TEST_F(PackedBundle, DamagedOrForeignFilesDoNotOpen) {
              zipWith(p, {{"bundle.json", R"({"format":9,"name":"p","assets":[]})"}});
          },
          "format 9 is not supported"},
+        {"format written as text",
+         [&](const fs::path& p) {
+             zipWith(p, {{"bundle.json", R"({"format":"1","name":"p","assets":[]})"}});
+         },
+         "format \"1\" is not supported"},
+        {"format as a fraction",
+         [&](const fs::path& p) {
+             zipWith(p, {{"bundle.json", R"({"format":1.9,"name":"p","assets":[]})"}});
+         },
+         "format 1.9 is not supported"},
+        {"format too large for an integer",
+         [&](const fs::path& p) {
+             zipWith(p, {{"bundle.json", R"({"format":1e10,"name":"p","assets":[]})"}});
+         },
+         "format 10000000000.0 is not supported"},
+        {"no format",
+         [&](const fs::path& p) {
+             zipWith(p, {{"bundle.json", R"({"name":"p","assets":[]})"}});
+         },
+         "format 0 is not supported"},
         {"name with folders",
          [&](const fs::path& p) {
              zipWith(p, {{"bundle.json", R"({"format":1,"name":"../p","assets":[]})"}});

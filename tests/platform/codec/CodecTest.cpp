@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "platform/codec/Base64.h"
 #include "platform/codec/Gzip.h"
 #include "platform/codec/PercentEncoding.h"
+#include "platform/codec/UnicodeCase.h"
 #include "platform/codec/Utf8.h"
 
 using namespace cueplay::codec;
@@ -148,3 +150,48 @@ TEST(Utf8Test, ByteOrderMarkSelectsTheEncoding) {
 }
 
 }  // namespace
+
+TEST(UnicodeCaseTest, UpperCaseAcrossTheAlphabetsContentIsWrittenIn) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"pump", "PUMP"},
+        {"überprüfung der pumpe", "ÜBERPRÜFUNG DER PUMPE"},
+        {"Österreich", "ÖSTERREICH"},
+        {"straße", "STRAßE"},  // no one-letter capital
+        {"łódź ţară şi ŝ", "ŁÓDŹ ŢARĂ ŞI Ŝ"},
+        {"ș ț ǆ", "Ș Ț Ǆ"},
+        {"ελλάδα ς", "ΕΛΛΆΔΑ Σ"},
+        {"насос ёж ї", "НАСОС ЁЖ Ї"},
+        {"հայերեն", "ՀԱՅԵՐԵՆ"},
+        {"việt nam", "VIỆT NAM"},
+        {"ｐｕｍｐ", "ＰＵＭＰ"},
+        {"日本語 €5 ı", "日本語 €5 I"},
+        {"bad \xC3 byte \xFF", "BAD \xC3 BYTE \xFF"},
+    };
+    for (auto [text, upper] : cases)
+        EXPECT_EQ(UnicodeCase::ToUpper(text), upper) << text;
+}
+
+TEST(UnicodeCaseTest, SmallAndCapitalLettersPairUp) {
+    // One-way mappings: dotted capital I, the title-case digraphs and capital sharp s.
+    const std::set<char32_t> oneWay = {0x130, 0x1C5, 0x1C8, 0x1CB, 0x1F2, 0x1E9E};
+    int pairs = 0;
+    for (char32_t c = 0; c < 0x30000; ++c) {
+        char32_t lower = UnicodeCase::ToLower(c);
+        if (lower == c || oneWay.count(c))
+            continue;
+        ++pairs;
+        EXPECT_EQ(UnicodeCase::ToUpper(lower), c) << std::hex << static_cast<uint32_t>(c);
+        EXPECT_TRUE(UnicodeCase::IsWordChar(c) && UnicodeCase::IsWordChar(lower))
+            << std::hex << static_cast<uint32_t>(c);
+    }
+    EXPECT_GT(pairs, 500);  // the table is searched, not empty
+}
+
+TEST(UnicodeCaseTest, WordCharactersAreLettersMarksDigitsAndConnectors) {
+    for (char32_t c : {U'a', U'Z', U'0', U'_',  U'é',  U'ß',  U'Ω',  U'ж',      U'ա',      U'ა',         U'א',
+                       U'ب', U'क', U'ก', U'あ', U'ア', U'中', U'한', U'\u0301', U'\u203F', U'\U00020000'})
+        EXPECT_TRUE(UnicodeCase::IsWordChar(c)) << std::hex << static_cast<uint32_t>(c);
+    for (char32_t c :
+         {U' ', U'-', U'.', U'€', U'×', U'÷', U'«', U'—', U'…', U'✓', U'\u00A0', U'\u3000', U'\U0001F600'})
+        EXPECT_FALSE(UnicodeCase::IsWordChar(c)) << std::hex << static_cast<uint32_t>(c);
+}
