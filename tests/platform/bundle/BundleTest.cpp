@@ -1,5 +1,3 @@
-#include <zip.h>
-
 #include <cstring>
 
 #include "platform/bundle/Bundle.h"
