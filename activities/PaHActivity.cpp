@@ -46,7 +46,7 @@ void PaHActivity::GenerateUI(int cuePointInd) {
                 if (!IsUIOpen() && _holdTimer <= 0.0f && PressAt(at))
                     _keyHold = true;
             },
-            nullptr, [this] { return !IsUIOpen(); }, [](engine::Vec2 at) { return ShowsPicture(at); });
+            nullptr, [] { return !IsUIOpen(); }, [](engine::Vec2 at) { return ShowsPicture(at); });
 }
 
 bool PaHActivity::PressAt(engine::Vec2 screenPos) {

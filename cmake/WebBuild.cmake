@@ -54,7 +54,7 @@ cueplay_web_library(cueplay_platform_net platform/net DEPS cueplay_platform_engi
 cueplay_web_library(cueplay_platform_render platform/render DEPS cueplay_platform_engine
     EXCLUDE SdlRenderer.cpp FontLibrary.cpp)
 cueplay_web_library(cueplay_platform_bundle platform/bundle DEPS cueplay_platform_engine cueplay_platform_render
-    cueplay_platform_storage web_zip EXCLUDE ImageDecoder.cpp)
+    cueplay_platform_storage web_zip EXCLUDE ImageDecoder.cpp PendingImage.cpp)
 cueplay_web_library(cueplay_platform_ui platform/ui DEPS cueplay_platform_engine cueplay_platform_render)
 cueplay_web_library(cueplay_platform_media platform/media DEPS cueplay_platform_engine cueplay_platform_codec
     cueplay_platform_render cueplay_platform_ui
