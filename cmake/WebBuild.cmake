@@ -51,7 +51,7 @@ cueplay_web_library(cueplay_platform_storage platform/storage DEPS cueplay_platf
     EXCLUDE SecretServiceStore.cpp)
 cueplay_web_library(cueplay_platform_net platform/net DEPS cueplay_platform_engine cueplay_platform_storage
     cueplay_platform_codec EXCLUDE HttpClient.cpp)
-cueplay_web_library(cueplay_platform_render platform/render DEPS cueplay_platform_engine
+cueplay_web_library(cueplay_platform_render platform/render DEPS cueplay_platform_engine cueplay_platform_codec
     EXCLUDE SdlRenderer.cpp FontLibrary.cpp)
 cueplay_web_library(cueplay_platform_bundle platform/bundle DEPS cueplay_platform_engine cueplay_platform_render
     cueplay_platform_storage web_zip EXCLUDE ImageDecoder.cpp PendingImage.cpp)

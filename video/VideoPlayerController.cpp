@@ -155,14 +155,19 @@ void VideoPlayerController::ClearSeek() {
     _seekCompleted = false;
 }
 
-void VideoPlayerController::LoadVideo(const std::string& url, bool fullscreen, bool interactive,
-                                      bool playImmediately) {
+// A video still playing when another is asked for has ended as far as listeners are concerned.
+void VideoPlayerController::EndCurrentVideo() {
     _videoEnded = false;
     if (_isPlaying)
         _onVideoEnd.Invoke();
     _isPlaying = false;
     if (media::VideoPlayer* player = Player())
         player->Stop();
+}
+
+void VideoPlayerController::LoadVideo(const std::string& url, bool fullscreen, bool interactive,
+                                      bool playImmediately) {
+    EndCurrentVideo();
     _numChoicePlayersUsed = 0;
     ClearSeek();
     _seekTime = -1.0f;
@@ -185,12 +190,7 @@ void VideoPlayerController::LoadVideo(const std::string& url, bool fullscreen, b
 }
 
 void VideoPlayerController::LoadVideos(const std::vector<std::string>& urls, bool playImmediately) {
-    _videoEnded = false;
-    if (_isPlaying)
-        _onVideoEnd.Invoke();
-    _isPlaying = false;
-    if (media::VideoPlayer* player = Player())
-        player->Stop();
+    EndCurrentVideo();
     _numChoicePlayersUsed = static_cast<int>(std::min(urls.size(), _videoChoicePlayers.size()));
     ClearSeek();
     _seekTime = -1.0f;

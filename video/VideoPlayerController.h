@@ -90,6 +90,7 @@ class VideoPlayerController final : public engine::Component {
     // The error overlay, its retry reloading the video.
     void ShowError();
     void ClearSeek();
+    void EndCurrentVideo();
     void ShowPlayImage(bool playing);
     void FadeControls(float alpha);
 

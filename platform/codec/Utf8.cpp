@@ -124,6 +124,15 @@ std::string Utf8::Sanitize(std::string_view bytes) {
     return out;
 }
 
+size_t Utf8::CountCodePoints(std::string_view bytes) {
+    size_t n = 0;
+    for (unsigned char c : bytes) {
+        if ((c & 0xC0) != 0x80)
+            ++n;
+    }
+    return n;
+}
+
 size_t Utf8::DecodeAt(std::string_view bytes, size_t at, char32_t& codePoint) {
     return at < bytes.size() ? SequenceAt(bytes, at, codePoint) : 0;
 }

@@ -19,6 +19,9 @@ class Utf8 {
 
     static void AppendCodePoint(std::string& out, char32_t codePoint);
 
+    // How many code points the text holds (the bytes that start one; ill-formed bytes count alike).
+    static size_t CountCodePoints(std::string_view bytes);
+
     // The length of the well-formed sequence that starts at byte `at` (1 to 4), its code point in
     // `codePoint`; 0 when the bytes there are ill-formed or cut short.
     static size_t DecodeAt(std::string_view bytes, size_t at, char32_t& codePoint);

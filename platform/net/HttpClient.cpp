@@ -126,23 +126,6 @@ HttpClient::~HttpClient() {
     curl_multi_cleanup(_impl->multi);
 }
 
-HttpClient* HttpClient::Instance() {
-    engine::World* world = engine::World::Current();
-    return world ? &world->Service<HttpClient>() : nullptr;
-}
-
-HttpClient* HttpClient::Existing() {
-    engine::World* world = engine::World::Current();
-    return world ? world->FindService<HttpClient>() : nullptr;
-}
-
-void HttpClient::SetDefaultTimeouts(double connectSeconds, double stallSeconds) {
-    if (connectSeconds > 0)
-        _connectSeconds = connectSeconds;
-    if (stallSeconds > 0)
-        _stallSeconds = stallSeconds;
-}
-
 void HttpClient::Start(const std::shared_ptr<detail::Transfer>& transfer) {
     detail::Transfer& t = *transfer;
     const detail::TransferOptions& o = t.options;

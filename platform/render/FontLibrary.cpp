@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "platform/codec/Utf8.h"
 #include "platform/engine/Log.h"
 
 namespace cueplay::render {
@@ -40,15 +41,6 @@ Located Locate(FcConfig* config, const std::string& family, bool bold, bool ital
     }
     FcPatternDestroy(pattern);
     return out;
-}
-
-size_t CodePoints(std::string_view s) {
-    size_t n = 0;
-    for (unsigned char c : s) {
-        if ((c & 0xC0) != 0x80)
-            ++n;
-    }
-    return n;
 }
 
 int WholeSize(float size) {
@@ -158,7 +150,7 @@ float FontLibrary::MeasureWidth(std::string_view utf8, FontStyle style, float si
         return 0.0f;
     TTF_Font* font = Font(style, WholeSize(size));
     if (!font)
-        return 0.55f * size * static_cast<float>(CodePoints(utf8));
+        return 0.55f * size * static_cast<float>(codec::Utf8::CountCodePoints(utf8));
     _scratch.assign(utf8);
     int w = 0;
     int h = 0;

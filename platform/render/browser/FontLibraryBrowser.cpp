@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/codec/Utf8.h"
 #include "platform/engine/Log.h"
 #include "platform/render/FontLibrary.h"
 
@@ -37,15 +38,6 @@ namespace {
 int WholeSize(float size) {
     int s = static_cast<int>(std::lround(size));
     return s < 1 ? 1 : s;
-}
-
-size_t CodePoints(std::string_view s) {
-    size_t n = 0;
-    for (unsigned char c : s) {
-        if ((c & 0xC0) != 0x80)
-            ++n;
-    }
-    return n;
 }
 
 }  // namespace
@@ -84,7 +76,7 @@ float FontLibrary::MeasureWidth(std::string_view utf8, FontStyle style, float si
     if (utf8.empty())
         return 0.0f;
     if (!_available)
-        return 0.55f * size * static_cast<float>(CodePoints(utf8));
+        return 0.55f * size * static_cast<float>(codec::Utf8::CountCodePoints(utf8));
     _scratch.assign(utf8);
     int whole = WholeSize(size);
     // Whole pixels, as the desktop's renderer lays glyphs on the pixel grid.
