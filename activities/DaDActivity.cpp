@@ -9,7 +9,7 @@
 #include "content/schema/XMLUtils.h"
 #include "platform/engine/Log.h"
 #include "platform/ui/Canvas.h"
-#include "playback/UIPrefabs.h"
+#include "playback/shell/UIPrefabs.h"
 #include "video/VideoButtonControl.h"
 #include "widgets/ActivityScreenHooks.h"
 #include "widgets/CoordsUtils.h"

@@ -4,7 +4,7 @@
 #include "content/schema/XMLUtils.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
-#include "playback/UIPrefabs.h"
+#include "playback/shell/UIPrefabs.h"
 #include "widgets/CoordsUtils.h"
 #include "widgets/ImageActivityButton.h"
 

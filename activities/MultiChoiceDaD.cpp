@@ -6,7 +6,7 @@
 #include "activities/DaDActivity.h"
 #include "content/schema/XMLUtils.h"
 #include "platform/engine/Log.h"
-#include "playback/UIPrefabs.h"
+#include "playback/shell/UIPrefabs.h"
 #include "widgets/ImageActivityButton.h"
 
 namespace cueplay::activities {

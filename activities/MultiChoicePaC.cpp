@@ -4,7 +4,7 @@
 
 #include "content/schema/XMLUtils.h"
 #include "platform/engine/Log.h"
-#include "playback/UIPrefabs.h"
+#include "playback/shell/UIPrefabs.h"
 #include "widgets/ImageActivityButton.h"
 #include "widgets/TextActivityButton.h"
 #include "widgets/TouchInput.h"

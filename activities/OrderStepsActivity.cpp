@@ -5,7 +5,7 @@
 #include "content/schema/XMLUtils.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/Random.h"
-#include "playback/UIPrefabs.h"
+#include "playback/shell/UIPrefabs.h"
 #include "widgets/OrderStepsUIController.h"
 
 namespace cueplay::activities {

@@ -6,7 +6,7 @@
 #include "content/schema/XMLUtils.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
-#include "playback/FeedbackToastUI.h"
+#include "playback/shell/FeedbackToastUI.h"
 
 namespace cueplay::activities {
 

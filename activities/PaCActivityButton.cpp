@@ -1,7 +1,7 @@
 #include "activities/PaCActivityButton.h"
 
 #include "platform/engine/Log.h"
-#include "playback/UIPrefabs.h"
+#include "playback/shell/UIPrefabs.h"
 #include "widgets/ImageActivityButton.h"
 #include "widgets/TextActivityButton.h"
 

@@ -3,8 +3,8 @@
 #include "content/schema/XMLUtils.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
-#include "playback/ActivityUI.h"
-#include "playback/UIPrefabs.h"
+#include "playback/shell/ActivityUI.h"
+#include "playback/shell/UIPrefabs.h"
 
 namespace cueplay::activities {
 

@@ -5,7 +5,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
-#include "playback/UIPrefabs.h"
+#include "playback/shell/UIPrefabs.h"
 #include "widgets/TouchInput.h"
 
 namespace cueplay::activities {

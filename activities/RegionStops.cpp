@@ -14,7 +14,7 @@
 namespace cueplay::activities {
 
 namespace {
-constexpr float BAND_HEIGHT = ColorMapRegions::HEIGHT;
+constexpr float MAP_HEIGHT = ColorMapRegions::HEIGHT;
 }
 
 RegionStops::~RegionStops() {
@@ -60,7 +60,7 @@ void RegionStops::Build(const ColorMapRegions& regions, const engine::Rect& visi
         auto& rect = o->Rect();
         rect.SetAnchors({0, 0}, {0, 0});
         rect.SetPivot({0, 0});
-        rect.SetAnchoredPosition({b.x, BAND_HEIGHT - b.y - b.height});
+        rect.SetAnchoredPosition({b.x, MAP_HEIGHT - b.y - b.height});
         rect.SetSizeDelta({b.width, b.height});
         auto* proxy = o->AddComponent<ui::FocusProxy>();
         proxy->SetName(stops[static_cast<size_t>(f.index)].name);
@@ -77,7 +77,7 @@ void RegionStops::Build(const ColorMapRegions& regions, const engine::Rect& visi
                 return engine::Vec2{0, 0};
             // The band's bottom-left corner on the canvas, and the point up from it (y up).
             engine::Vec2 origin = band->Rect().WorldCorners()[0];
-            return canvas->CanvasToScreen(origin + engine::Vec2{inside.x, BAND_HEIGHT - inside.y});
+            return canvas->CanvasToScreen(origin + engine::Vec2{inside.x, MAP_HEIGHT - inside.y});
         };
         ui::FocusProxy::Actions actions;
         actions.activate = [shared, screenOf] {

@@ -6,7 +6,7 @@
 #include "activities/IActivitySkin.h"
 #include "platform/engine/Log.h"
 #include "platform/ui/Image.h"
-#include "playback/UIPrefabs.h"
+#include "playback/shell/UIPrefabs.h"
 #include "skin/base/UISkin.h"
 #include "widgets/ActivityScreenHooks.h"
 #include "widgets/CoordsUtils.h"

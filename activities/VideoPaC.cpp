@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/Log.h"
-#include "playback/UIPrefabs.h"
+#include "playback/shell/UIPrefabs.h"
 #include "video/VideoButtonControl.h"
 
 namespace cueplay::activities {

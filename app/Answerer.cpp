@@ -23,17 +23,9 @@
 #include "app/ValueAnswerer.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
-#include "playback/UIPrefabs.h"
+#include "playback/shell/UIPrefabs.h"
 
 namespace cueplay::app {
-
-namespace {
-
-// How long a button may take to come up (a layout, the toast sliding away) before pressing it
-// counts as impossible. Real seconds.
-constexpr double PRESS_PATIENCE = 3.0;
-
-}  // namespace
 
 std::unique_ptr<Answerer> Answerer::For(activities::ActivityBase& activity, const Context& context) {
     using namespace activities;

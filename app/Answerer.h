@@ -25,6 +25,10 @@ class PaCActivity;
 
 namespace cueplay::app {
 
+// How long a button may take to come up (a layout, the toast sliding away) before pressing it
+// counts as impossible. Real seconds.
+inline constexpr double PRESS_PATIENCE = 3.0;
+
 // How the autopilot answers one kind of step: it works out a right answer and a wrong one for a
 // question from the step's own schema and colour maps, finds where they are on the screen as it
 // stands, and gives them through the pointer, as a learner would. What the activity made of them

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "content/loading/ModuleLoader.h"
+#include "content/loading/modules/ModuleLoader.h"
 #include "core/ConfigFile.h"
 #include "platform/engine/World.h"
 #include "screens/StartScreenController.h"

@@ -19,7 +19,6 @@ namespace {
 
 using widgets::CoordsUtils;
 
-constexpr double PRESS_PATIENCE = 3.0;
 constexpr const char* NO_REGION = "0x000000";
 
 std::string Point(engine::Vec2 p) {

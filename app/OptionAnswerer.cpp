@@ -6,7 +6,7 @@
 #include "activities/VideoPaC.h"
 #include "app/ScreenObjects.h"
 #include "content/schema/XMLUtils.h"
-#include "playback/UIPrefabs.h"
+#include "playback/shell/UIPrefabs.h"
 #include "skin/base/UISkin.h"
 
 namespace cueplay::app {

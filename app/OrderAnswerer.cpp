@@ -3,7 +3,7 @@
 #include "activities/OrderStepsActivity.h"
 #include "app/ScreenObjects.h"
 #include "platform/engine/Object.h"
-#include "playback/UIPrefabs.h"
+#include "playback/shell/UIPrefabs.h"
 #include "widgets/OrderStepsUIController.h"
 
 namespace cueplay::app {

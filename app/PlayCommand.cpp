@@ -11,7 +11,7 @@
 #include "app/ObjectLister.h"
 #include "app/ScriptedLearner.h"
 #include "content/loading/ContentLoader.h"
-#include "content/loading/ModuleLoader.h"
+#include "content/loading/modules/ModuleLoader.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/media/MediaBackend.h"

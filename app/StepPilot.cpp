@@ -6,8 +6,8 @@
 #include "app/ScreenObjects.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
-#include "playback/ActivityUI.h"
-#include "playback/FeedbackToastUI.h"
+#include "playback/shell/ActivityUI.h"
+#include "playback/shell/FeedbackToastUI.h"
 #include "video/StreamVideoController.h"
 
 namespace cueplay::app {

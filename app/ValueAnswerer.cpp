@@ -11,7 +11,7 @@
 #include "platform/engine/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Slider.h"
-#include "playback/UIPrefabs.h"
+#include "playback/shell/UIPrefabs.h"
 #include "widgets/CoordsUtils.h"
 
 namespace cueplay::app {

@@ -15,7 +15,7 @@
 #include "app/PlaybackPace.h"
 #include "app/WorldRunner.h"
 #include "content/loading/ContentLoader.h"
-#include "content/loading/ModuleLoader.h"
+#include "content/loading/modules/ModuleLoader.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/media/MediaBackend.h"

@@ -21,7 +21,7 @@
 
 #include "activities/InteractiveActivity.h"
 #include "content/loading/ContentLoader.h"
-#include "content/loading/ModuleLoader.h"
+#include "content/loading/modules/ModuleLoader.h"
 #include "core/AppController.h"
 #include "core/ConfigFile.h"
 #include "platform/bundle/BundleWriter.h"

@@ -18,7 +18,7 @@
 #include "platform/render/HeadlessRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UISystem.h"
-#include "playback/ActivityUI.h"
+#include "playback/shell/ActivityUI.h"
 #include "screens/scenes/ActivityScene.h"
 #include "video/StreamVideoController.h"
 #include "video/StreamVideoUI.h"

@@ -19,7 +19,7 @@
 #include "platform/render/HeadlessRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UISystem.h"
-#include "playback/UIPrefabs.h"
+#include "playback/shell/UIPrefabs.h"
 #include "screens/scenes/ActivityScene.h"
 #include "widgets/OrderStepsUIController.h"
 

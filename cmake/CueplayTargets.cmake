@@ -1,11 +1,49 @@
 # One static library per source folder and one test executable per test folder. Sources are globbed
 # so that adding a unit to a folder needs no edit here.
 
+# Batches a target's sources when the batched build is on (CUEPLAY_UNITY_BUILD), and has them start
+# from the precompiled headers (CUEPLAY_PRECOMPILE): the tests' set with TEST, the libraries' without.
+function(cueplay_batched name)
+    cmake_parse_arguments(ARG "TEST;NO_PCH" "" "" ${ARGN})
+    if(CUEPLAY_UNITY_BUILD)
+        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${CUEPLAY_UNITY_BATCH})
+    endif()
+    if(CUEPLAY_PRECOMPILE AND NOT ARG_NO_PCH)
+        if(ARG_TEST)
+            target_precompile_headers(${name} REUSE_FROM cueplay_test_pch)
+        else()
+            target_precompile_headers(${name} REUSE_FROM cueplay_pch)
+        endif()
+    endif()
+endfunction()
+
+# The precompiled headers: what most units include and is slow to read, compiled once with the
+# flags of the targets that reuse it (a precompiled header is only used under the same flags).
+function(cueplay_precompiled name)
+    cmake_parse_arguments(ARG "" "" "HEADERS;DEPS;OPTIONS" ${ARGN})
+    set(anchor "${PROJECT_BINARY_DIR}/pch/${name}.cpp")
+    if(NOT EXISTS "${anchor}")
+        file(WRITE "${anchor}" "")
+    endif()
+    add_library(${name} STATIC "${anchor}")
+    # -pthread (which defines _REENTRANT) reaches nearly every target through the engine.
+    target_link_libraries(${name} PRIVATE cueplay_options Threads::Threads ${ARG_DEPS})
+    target_compile_options(${name} PRIVATE ${ARG_OPTIONS})
+    target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+endfunction()
+
+# NO_PCH: a library whose dependencies' flags define _REENTRANT, under which gcc refuses the shared
+# precompiled header.
 function(cueplay_library name dir)
-    cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "NO_PCH" "" "DEPS;PRIVATE_DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/*.cpp")
     if(sources)
         add_library(${name} STATIC ${sources})
+        if(ARG_NO_PCH)
+            cueplay_batched(${name} NO_PCH)
+        else()
+            cueplay_batched(${name})
+        endif()
         target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
         target_link_libraries(${name} PUBLIC cueplay_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
     else()
@@ -14,6 +52,46 @@ function(cueplay_library name dir)
         target_link_libraries(${name} INTERFACE cueplay_options ${ARG_DEPS})
     endif()
     add_library(cueplay::${name} ALIAS ${name})
+    # For the layer check: the folder and the layers it builds on.
+    set_property(GLOBAL APPEND PROPERTY CUEPLAY_LAYERS ${name})
+    set_property(GLOBAL PROPERTY CUEPLAY_LAYER_DIR_${name} ${dir})
+    set_property(GLOBAL PROPERTY CUEPLAY_LAYER_DEPS_${name} ${ARG_DEPS})
+endfunction()
+
+# Writes FILE: a line per library, "folder: the folders it may include from" (its own and those of
+# every layer it builds on, directly or not), for the check that nothing reaches up.
+function(cueplay_write_layers file)
+    get_property(layers GLOBAL PROPERTY CUEPLAY_LAYERS)
+    set(text "")
+    foreach(layer ${layers})
+        set(seen "")
+        set(todo ${layer})
+        while(todo)
+            list(POP_FRONT todo current)
+            if(current IN_LIST seen)
+                continue()
+            endif()
+            list(APPEND seen ${current})
+            get_property(deps GLOBAL PROPERTY CUEPLAY_LAYER_DEPS_${current})
+            foreach(dep ${deps})
+                if(dep STREQUAL "cueplay_platform")  # the platform's libraries, as one
+                    get_target_property(dep_list cueplay_platform INTERFACE_LINK_LIBRARIES)
+                    list(APPEND todo ${dep_list})
+                elseif(dep MATCHES "^cueplay_")
+                    list(APPEND todo ${dep})
+                endif()
+            endforeach()
+        endwhile()
+        set(dirs "")
+        foreach(reached ${seen})
+            get_property(dir GLOBAL PROPERTY CUEPLAY_LAYER_DIR_${reached})
+            list(APPEND dirs ${dir})
+        endforeach()
+        list(POP_FRONT dirs own)
+        list(JOIN dirs " " allowed)
+        string(APPEND text "${own}: ${allowed}\n")
+    endforeach()
+    file(WRITE "${file}" "${text}")
 endfunction()
 
 # A folder of tests becomes one GoogleTest executable; each test case is registered with CTest.
@@ -24,6 +102,8 @@ function(cueplay_tests name dir)
         return()
     endif()
     add_executable(${name} ${sources})
+    cueplay_batched(${name} TEST)
+    target_compile_options(${name} PRIVATE ${CUEPLAY_TEST_OPTIONS})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} cueplay_testing GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "CUEPLAY_BUILD_DIR=${PROJECT_BINARY_DIR}")

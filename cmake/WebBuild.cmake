@@ -66,24 +66,10 @@ target_link_libraries(cueplay_platform INTERFACE cueplay_platform_engine cueplay
     cueplay_platform_bundle cueplay_platform_ui cueplay_platform_media cueplay_platform_web)
 
 # Everything above the platform, exactly as the desktop builds it.
-cueplay_web_library(cueplay_core core DEPS cueplay_platform)
-cueplay_web_library(cueplay_content_schema content/schema DEPS cueplay_core)
-cueplay_web_library(cueplay_scoring scoring DEPS cueplay_core)
-target_link_libraries(cueplay_core PUBLIC cueplay_scoring)
-cueplay_web_library(cueplay_content_loading content/loading DEPS cueplay_content_schema cueplay_scoring)
-cueplay_web_library(cueplay_lms lms DEPS cueplay_scoring cueplay_content_loading)
-cueplay_web_library(cueplay_screens_overlay screens/overlay DEPS cueplay_core)
-cueplay_web_library(cueplay_skin_base skin/base DEPS cueplay_content_schema)
-cueplay_web_library(cueplay_widgets widgets DEPS cueplay_content_schema cueplay_skin_base)
-cueplay_web_library(cueplay_video video DEPS cueplay_widgets cueplay_screens_overlay)
-cueplay_web_library(cueplay_activities activities DEPS cueplay_video cueplay_content_loading)
-cueplay_web_library(cueplay_playback playback DEPS cueplay_activities cueplay_lms)
-cueplay_web_library(cueplay_skin skin DEPS cueplay_playback)
-cueplay_web_library(cueplay_screens screens DEPS cueplay_skin)
-cueplay_web_library(cueplay_scenes screens/scenes DEPS cueplay_screens)
-target_link_libraries(cueplay_activities PUBLIC cueplay_playback)
-target_link_libraries(cueplay_content_loading PUBLIC cueplay_activities cueplay_screens_overlay)
-set_property(TARGET cueplay_activities cueplay_content_loading cueplay_playback PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
+macro(cueplay_layer)
+    cueplay_web_library(${ARGN})
+endmacro()
+include(${PROJECT_SOURCE_DIR}/cmake/Layers.cmake)
 
 # The player: the browser's entry point and the scripted learner a test feeds through the page.
 add_executable(cueplay app/web/WebMain.cpp app/ScriptedLearner.cpp app/ScriptedKeys.cpp app/ScreenObjects.cpp)

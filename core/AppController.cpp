@@ -2,11 +2,10 @@
 
 #include <stdexcept>
 
+#include "core/ProgressStore.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
-#include "scoring/LmsReporter.h"
-#include "scoring/SuspendData.h"
 
 namespace cueplay::core {
 
@@ -21,16 +20,22 @@ AppController& AppController::Instance() {
     return *world->Service<Slot>().controller;
 }
 
+AppController* AppController::Existing() {
+    engine::World* world = engine::World::Current();
+    Slot* slot = world ? world->FindService<Slot>() : nullptr;
+    return slot ? slot->controller.get() : nullptr;
+}
+
 AppController::AppController() {
     engine::Log::Warning("Hiding stack trace for log messages in Mobile!");
     engine::Log::Warning("To reenable, comment this out in AppController!");
     engine::Log::SetStackTraceEnabled(engine::LogLevel::Info, false);
     engine::Application::SetKeepScreenAwake(true);
     _appProgress = AppProgress::Initial;
-    // The stored progress replaces ours, lower or not: this is the one path that may lower it. The
-    // controller and the suspend data's event both live exactly as long as the world.
-    scoring::SuspendData::OnSusDataLoaded.Subscribe(
-        [this](scoring::SuspendData& data) { _appProgress = static_cast<AppProgress>(data.Progress); });
+    // A learner state that is already there gives its progress; later loads restore theirs.
+    if (ProgressStore* store = ProgressStore::Installed())
+        if (std::optional<AppProgress> stored = store->StoredProgress())
+            _appProgress = *stored;
 }
 
 bool AppController::IsLocked() const {
@@ -44,12 +49,9 @@ AppProgress AppController::SetAppProgress(AppProgress progress) {
     if (_appProgress >= progress)
         return _appProgress;
     _appProgress = progress;
-    if (!scoring::SuspendData::Instance())
-        scoring::SuspendData::InitializeDefault();
-    scoring::SuspendData::Instance()->Progress = static_cast<int32_t>(progress);
-    if (scoring::LmsReporter* reporter = scoring::LmsReporter::Instance())
-        reporter->WriteSuspendData();
-    else
+    if (ProgressStore* store = ProgressStore::Installed())
+        store->StoreProgress(progress);
+    else  // the learner state made later starts from the controller's progress
         engine::Log::Warning("No LMS communicator: the progress is kept in the suspend data only.");
     engine::Log::Info("Setting app progress: " + ToString(progress));
     return _appProgress;

@@ -25,6 +25,8 @@ class AppController {
 
     // The world's controller, created on first use.
     static AppController& Instance();
+    // The world's controller if it was made, without making it.
+    static AppController* Existing();
     AppController(const AppController&) = delete;
     AppController& operator=(const AppController&) = delete;
 
@@ -46,8 +48,10 @@ class AppController {
     int32_t LockCount() const { return _lock; }
 
     // Raises the progress (it never falls here), mirrors it into the suspend data and has the LMS
-    // write it. Returns the progress in force afterwards.
+    // write it, through the world's ProgressStore. Returns the progress in force afterwards.
     AppProgress SetAppProgress(AppProgress progress);
+    // A loaded learner state's progress replaces ours, lower or not: the one path that may lower it.
+    void RestoreProgress(AppProgress progress) { _appProgress = progress; }
     // Loads the state's scene (also when it is showing) and stores the state at once.
     void SetAppState(AppState state);
     // The scene a state shows, or none (Achievments).

@@ -13,7 +13,7 @@ namespace {
 const std::vector<std::string> KEYS = {"content-host-url", "moodle-url",    "signup-url",
                                        "course-name",      "certs-enabled", "instructions-enabled"};
 
-std::string Trim(std::string_view text) {
+std::string TrimSpace(std::string_view text) {
     size_t first = text.find_first_not_of(" \t\r\n\v\f");
     if (first == std::string_view::npos)
         return {};
@@ -62,14 +62,14 @@ std::vector<ConfigCheck::Problem> ConfigCheck::Check(std::string_view text) {
     std::map<std::string, int> seen;
     for (size_t i = 0; i < lines.size(); ++i) {
         const int number = static_cast<int>(i) + 1;
-        const std::string trimmed = Trim(lines[i]);
+        const std::string trimmed = TrimSpace(lines[i]);
         if (trimmed.empty())
             continue;
         std::string key, value;
         ConfigFile::ReadKVP(lines[i], key, value);
         if (key.empty()) {
             // No colon, a colon only at the end, or nothing before it: the player sees no key.
-            std::string named = Trim(trimmed.substr(0, trimmed.find_first_of(": \t")));
+            std::string named = TrimSpace(trimmed.substr(0, trimmed.find_first_of(": \t")));
             if (trimmed.starts_with("#") || trimmed.starts_with("//"))
                 warning(number,
                         "the file has no comments: the player reads this line as a setting without a "

@@ -5,7 +5,7 @@
 namespace cueplay::devserver {
 namespace {
 
-constexpr std::int64_t DAY = 86400;
+constexpr std::int64_t ONE_DAY = 86400;
 
 const char* const SCHEMA = R"sql(
 CREATE TABLE IF NOT EXISTS site (key TEXT PRIMARY KEY, value TEXT NOT NULL);
@@ -235,7 +235,7 @@ void StoreSeeder::UpsertScorm(std::int64_t courseId, const SeedScorm& scorm, con
         .Bind(4, std::int64_t{notice})
         .Run();
     for (const auto& issue : cert.Issued) {
-        std::int64_t when = now - issue.DaysAgo * DAY;
+        std::int64_t when = now - issue.DaysAgo * ONE_DAY;
         _db.Prepare(
                "INSERT OR IGNORE INTO certificate_issues (certificateid, userid, timecreated, passtime) "
                "SELECT c.id, u.id, ?, ? FROM certificates c, users u WHERE c.scormid = ? AND u.username = ?")

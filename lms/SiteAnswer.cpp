@@ -9,7 +9,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::string StringMember(const Json& object, const char* name) {
+std::string StringField(const Json& object, const char* name) {
     auto it = object.find(name);
     return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
@@ -41,10 +41,10 @@ SiteAnswer SiteAnswer::Of(const core::SimpleWebRequest& request) {
     }
     answer._kind = Kind::Answered;
     if (parsed.is_object() && parsed.contains("errorcode")) {
-        answer._errorCode = StringMember(parsed, "errorcode");
-        answer._message = StringMember(parsed, "message");
+        answer._errorCode = StringField(parsed, "errorcode");
+        answer._message = StringField(parsed, "message");
         if (answer._message.empty())
-            answer._message = StringMember(parsed, "error");  // the token endpoint's form
+            answer._message = StringField(parsed, "error");  // the token endpoint's form
         answer._kind = answer._errorCode == "invalidtoken" || answer._errorCode == "accessexception"
                            ? Kind::TokenExpired
                            : Kind::MoodleError;

@@ -1,6 +1,6 @@
 #include "lms/WebMoodleCommunicator.h"
 
-#include "content/loading/Module.h"
+#include "content/loading/ModuleProfile.h"
 #include "core/AppController.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
@@ -111,9 +111,11 @@ void WebMoodleCommunicator::RequestUsername() {
 engine::Routine WebMoodleCommunicator::CheckTokenValidityRoutine(std::string certToken) {
     Log::Info("Waiting for username and module name");
     while (true) {
-        auto module = core::AppController::Instance().GetModule();
-        if (!_username.empty() && module && !module->Name().empty()) {
-            SetModuleDisplayName(module->Name());
+        // The module is built from the profile the controller holds, so its name is the profile's.
+        const core::AppController& app = core::AppController::Instance();
+        const auto& profile = app.GetProfile();
+        if (!_username.empty() && app.GetModule() && profile && !profile->DisplayName.empty()) {
+            SetModuleDisplayName(profile->DisplayName);
             break;
         }
         co_await engine::NextFrame{};

@@ -4,6 +4,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/World.h"
+#include "scoring/ProgressMirror.h"
 
 namespace cueplay::scoring {
 
@@ -15,8 +16,10 @@ LmsReporter* LmsReporter::Instance() {
 }
 
 void LmsReporter::RegisterAsReporter(engine::Component* self) {
-    if (self && dynamic_cast<LmsReporter*>(self) == this)
+    if (self && dynamic_cast<LmsReporter*>(self) == this) {
         self->GetWorld().RegisterInstance(std::type_index(typeid(LmsReporter)), self);
+        ProgressMirror::Install();
+    }
 }
 
 }  // namespace cueplay::scoring

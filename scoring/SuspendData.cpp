@@ -2,9 +2,11 @@
 
 #include <stdexcept>
 
+#include "core/AppController.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
+#include "scoring/ProgressMirror.h"
 #include "scoring/SuspendDataFormat.h"
 
 namespace cueplay::scoring {
@@ -13,9 +15,12 @@ namespace {
 constexpr int32_t TESTING_PASSED = 3;
 
 // The current record and the loaded event live with the world, so a new world starts with none.
+// The world's controller keeps its progress here from the moment the world has suspend data.
 struct SuspendDataState {
     std::shared_ptr<SuspendData> current;
     engine::Event<SuspendData&> loaded;
+
+    SuspendDataState() { ProgressMirror::Install(); }
 };
 
 SuspendDataState* FindState() {
@@ -42,7 +47,11 @@ void SuspendData::MakeCurrent(std::shared_ptr<SuspendData> record) {
 }
 
 void SuspendData::InitializeDefault() {
-    MakeCurrent(std::make_shared<SuspendData>());
+    auto record = std::make_shared<SuspendData>();
+    // Progress the controller reached before there was a record is not lost.
+    if (const core::AppController* app = core::AppController::Existing())
+        record->Progress = static_cast<int32_t>(app->GetAppProgress());
+    MakeCurrent(std::move(record));
 }
 
 std::string SuspendData::Serialize() {
@@ -52,7 +61,8 @@ std::string SuspendData::Serialize() {
 }
 
 void SuspendData::Deserialize(std::string_view data) {
-    InitializeDefault();
+    // A record that cannot be read leaves a plain default one, whose progress replaces ours.
+    MakeCurrent(std::make_shared<SuspendData>());
     std::string error;
     if (auto record = SuspendDataFormat::Decode(data, &error))
         MakeCurrent(std::make_shared<SuspendData>(std::move(*record)));
@@ -63,6 +73,9 @@ void SuspendData::Deserialize(std::string_view data) {
     if (current.BestAttempt && current.BestAttempt->Passed() && current.Progress < TESTING_PASSED)
         current.Progress = TESTING_PASSED;
 
+    // The stored progress replaces the controller's, lower or not.
+    if (core::AppController* app = core::AppController::Existing())
+        app->RestoreProgress(static_cast<core::AppProgress>(current.Progress));
     // Handlers may replace the record; each is handed the one that was loaded.
     std::shared_ptr<SuspendData> loaded = State().current;
     State().loaded.Invoke(*loaded);

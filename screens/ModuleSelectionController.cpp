@@ -1,7 +1,7 @@
 #include "screens/ModuleSelectionController.h"
 
 #include "content/loading/ContentLoader.h"
-#include "content/loading/ModuleLoader.h"
+#include "content/loading/modules/ModuleLoader.h"
 #include "core/AppController.h"
 #include "lms/MobileMoodleCommunicator.h"
 #include "platform/engine/Log.h"

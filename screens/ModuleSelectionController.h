@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "content/loading/ContentLoadArgs.h"
-#include "content/loading/ModuleLoadArgs.h"
 #include "content/loading/ModuleProfile.h"
+#include "content/loading/modules/ModuleLoadArgs.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Routine.h"

@@ -3,7 +3,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Object.h"
-#include "playback/ActivityScreenInterfaces.h"
+#include "playback/shell/ActivityScreenInterfaces.h"
 
 namespace cueplay::core {
 class AppFocusController;

@@ -1,7 +1,7 @@
 #include "screens/ScoreScreenController.h"
 
 #include "activities/InteractiveActivity.h"
-#include "content/loading/Module.h"
+#include "content/loading/modules/Module.h"
 #include "core/AppController.h"
 #include "core/ConfigFile.h"
 #include "platform/engine/World.h"

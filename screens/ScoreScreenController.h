@@ -9,7 +9,7 @@
 #include "platform/engine/Object.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
-#include "playback/ActivityFeedbackRow.h"
+#include "playback/shell/ActivityFeedbackRow.h"
 #include "scoring/AttemptData.h"
 #include "screens/CertificateScreenController.h"
 #include "screens/PopupController.h"

@@ -5,9 +5,9 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Object.h"
-#include "playback/ActivityScreenInterfaces.h"
-#include "playback/ActivityUI.h"
 #include "playback/InteractiveController.h"
+#include "playback/shell/ActivityScreenInterfaces.h"
+#include "playback/shell/ActivityUI.h"
 
 namespace cueplay::screens {
 

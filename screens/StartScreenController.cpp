@@ -1,7 +1,7 @@
 #include "screens/StartScreenController.h"
 
 #include "content/loading/ContentLoader.h"
-#include "content/loading/ModuleLoader.h"
+#include "content/loading/modules/ModuleLoader.h"
 #include "core/AppController.h"
 #include "core/ConfigFile.h"
 #include "platform/engine/Application.h"

@@ -10,7 +10,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_dir=build
-flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+# Optimised without debug information: a third of the compile time went into debug information
+# nobody reads in a test run (the sanitizer build, Debug, is the one to debug with).
+flags=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG")
 case "${1:-}" in
     --sanitize)
         build_dir=build-asan

@@ -1,6 +1,6 @@
 #include "skin/ActivitySceneSkin.h"
 
-#include "playback/UIPrefabs.h"
+#include "playback/shell/UIPrefabs.h"
 #include "skin/base/UISkin.h"
 #include "video/VideoButtonControl.h"
 #include "widgets/ActivityScreenHooks.h"

@@ -12,7 +12,7 @@
 
 #include "app/ScriptedLearner.h"
 #include "content/loading/ContentLoader.h"
-#include "content/loading/ModuleLoader.h"
+#include "content/loading/modules/ModuleLoader.h"
 #include "core/AppController.h"
 #include "core/AppFocusController.h"
 #include "core/ConfigFile.h"

@@ -93,7 +93,7 @@ void InputState::TakeSnapshot() {
 }
 
 namespace {
-const InputSnapshot& Current() {
+const InputSnapshot& CurrentInput() {
     static const InputSnapshot none;
     World* w = World::Current();
     return w ? w->InputData().Current() : none;
@@ -101,37 +101,37 @@ const InputSnapshot& Current() {
 }  // namespace
 
 Vec2 Input::PointerPosition() {
-    return Current().pointerPosition;
+    return CurrentInput().pointerPosition;
 }
 bool Input::GetPrimaryButtonDown() {
-    return Current().primaryPressed;
+    return CurrentInput().primaryPressed;
 }
 bool Input::GetPrimaryButton() {
-    return Current().primaryHeld;
+    return CurrentInput().primaryHeld;
 }
 bool Input::GetPrimaryButtonUp() {
-    return Current().primaryReleased;
+    return CurrentInput().primaryReleased;
 }
 bool Input::GetEscapeDown() {
-    return Current().escapePressed;
+    return CurrentInput().escapePressed;
 }
 bool Input::GetKeyDown(Key key) {
-    const auto& keys = Current().keysPressed;
+    const auto& keys = CurrentInput().keysPressed;
     return std::any_of(keys.begin(), keys.end(), [key](const KeyPress& k) { return k.key == key; });
 }
 bool Input::GetKey(Key key) {
-    return (Current().keysHeld & Bit(key)) != 0;
+    return (CurrentInput().keysHeld & Bit(key)) != 0;
 }
 int Input::TouchCount() {
-    return static_cast<int>(Current().touches.size());
+    return static_cast<int>(CurrentInput().touches.size());
 }
 Touch Input::GetTouch(int index) {
-    const auto& touches = Current().touches;
+    const auto& touches = CurrentInput().touches;
     return index >= 0 && index < static_cast<int>(touches.size()) ? touches[static_cast<size_t>(index)]
                                                                   : Touch{};
 }
 const InputSnapshot& Input::Snapshot() {
-    return Current();
+    return CurrentInput();
 }
 
 }  // namespace cueplay::engine

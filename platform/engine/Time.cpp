@@ -22,7 +22,7 @@ void TimeState::BeginFrame(double now) {
 }
 
 namespace {
-const TimeState& Current() {
+const TimeState& CurrentTime() {
     static const TimeState none;
     World* w = World::Current();
     return w ? w->TimeData() : none;
@@ -30,26 +30,26 @@ const TimeState& Current() {
 }  // namespace
 
 double Time::TimeSinceStart() {
-    return Current().time;
+    return CurrentTime().time;
 }
 double Time::UnscaledTime() {
-    return Current().unscaledTime;
+    return CurrentTime().unscaledTime;
 }
 float Time::DeltaTime() {
-    return Current().deltaTime;
+    return CurrentTime().deltaTime;
 }
 float Time::UnscaledDeltaTime() {
-    return Current().unscaledDeltaTime;
+    return CurrentTime().unscaledDeltaTime;
 }
 float Time::TimeScale() {
-    return Current().timeScale;
+    return CurrentTime().timeScale;
 }
 void Time::SetTimeScale(float scale) {
     if (World* w = World::Current())
         w->TimeData().timeScale = std::max(0.0f, scale);
 }
 uint64_t Time::FrameCount() {
-    return Current().frameCount;
+    return CurrentTime().frameCount;
 }
 std::chrono::system_clock::time_point Time::UtcNow() {
     return std::chrono::system_clock::now();

@@ -99,7 +99,7 @@ class BackgroundDownload::FileTransfer : public detail::Transfer {
 };
 
 namespace {
-const std::string EMPTY;
+const std::string NO_ERROR;
 const fs::path NO_PATH;
 }  // namespace
 
@@ -164,7 +164,7 @@ float BackgroundDownload::Progress() const {
 }
 
 const std::string& BackgroundDownload::Error() const {
-    return _transfer ? _transfer->error : EMPTY;
+    return _transfer ? _transfer->error : NO_ERROR;
 }
 
 const fs::path& BackgroundDownload::Path() const {

@@ -1,6 +1,6 @@
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/Slider.h"
-#include "playback/ActivitySelectionButton.h"
+#include "playback/shell/ActivitySelectionButton.h"
 #include "screens/scenes/ActivityScene.h"
 #include "screens/scenes/SceneKit.h"
 #include "widgets/ImageActivityButton.h"

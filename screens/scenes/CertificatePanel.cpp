@@ -14,12 +14,12 @@ using widgets::CoordsUtils;
 
 namespace {
 
-constexpr float FORM_W = 380;
+constexpr float CERT_FORM_W = 380;
 
 ui::Text* Paragraph(engine::World& w, Object* parent, const std::string& name, const std::string& text,
                     float top, float height, Shade color = palette::INK) {
-    ui::Text* label = Label(Box(w, name, parent, {0.5f, 1}, {0, -top}, {FORM_W, height}), text, 15, color,
-                            H::Center, V::Middle);
+    ui::Text* label = Label(Box(w, name, parent, {0.5f, 1}, {0, -top}, {CERT_FORM_W, height}), text, 15,
+                            color, H::Center, V::Middle);
     label->SetWrapping(true);
     return label;
 }
@@ -37,16 +37,16 @@ LoginForm BuildLoginForm(engine::World& w, Object* card, ConnectionScreenControl
     form.info =
         Paragraph(w, form.panel, "LoginInfo", "Log in to get your certificate of completion.", 20, 44);
     auto field = [&](const std::string& name, const std::string& placeholder, float top, bool password) {
-        return EntryBox(w, Box(w, name, form.panel, {0.5f, 1}, {0, -top - 19}, {FORM_W, 38}), placeholder,
-                        password);
+        return EntryBox(w, Box(w, name, form.panel, {0.5f, 1}, {0, -top - 19}, {CERT_FORM_W, 38}),
+                        placeholder, password);
     };
     form.username = field("CertUsernameField", "your user name", 76, false);
     ui::InputField* password = field("CertPasswordField", "your password", 124, true);
     ui::Button* loginButton =
-        FlatButton(w, Box(w, "CertLoginButton", form.panel, {0.5f, 1}, {0, -200}, {FORM_W, 42}), "Log in", 16,
-                   palette::ACCENT, Color::White());
-    ui::Text* error = Label(Box(w, "CertLoginError", form.panel, {0.5f, 1}, {0, -250}, {FORM_W, 40}), "", 13,
-                            palette::INCORRECT, H::Center, V::Middle, true);
+        FlatButton(w, Box(w, "CertLoginButton", form.panel, {0.5f, 1}, {0, -200}, {CERT_FORM_W, 42}),
+                   "Log in", 16, palette::ACCENT, Color::White());
+    ui::Text* error = Label(Box(w, "CertLoginError", form.panel, {0.5f, 1}, {0, -250}, {CERT_FORM_W, 40}), "",
+                            13, palette::INCORRECT, H::Center, V::Middle, true);
     error->SetWrapping(true);
     form.login = form.panel->AddComponent<LoginController>();
     form.login->SetElements({form.username, password, nullptr, loginButton, error, loading});
@@ -62,8 +62,8 @@ CertificateScreenController* BuildCertificatePanel(engine::World& w, Object* scr
     Paint(panel, palette::BACKDROP, true);
     ui::Button* close =
         BackBar(w, panel, "CertificateCloseButton", "\xE2\x80\xB9 Close", "Certificate of completion").back;
-    Object* card =
-        Box(w, "Card", panel, {0.5f, 0.5f}, {0, -CoordsUtils::TOP_BAR_HEIGHT / 2.0f}, {FORM_W + 60, 400});
+    Object* card = Box(w, "Card", panel, {0.5f, 0.5f}, {0, -CoordsUtils::TOP_BAR_HEIGHT / 2.0f},
+                       {CERT_FORM_W + 60, 400});
     Panel(card);
 
     ConnectionScreenController* loading = BuildLoadingScreen(w, panel);
@@ -83,8 +83,9 @@ CertificateScreenController* BuildCertificatePanel(engine::World& w, Object* scr
                   "can be sent to you again.",
                   40, 60)
             ->GetObject();
-    ui::Button* emailButton = FlatButton(w, Box(w, "EmailButton", email, {0.5f, 1}, {0, -140}, {FORM_W, 42}),
-                                         "E-mail my certificate again", 16, palette::ACCENT, Color::White());
+    ui::Button* emailButton =
+        FlatButton(w, Box(w, "EmailButton", email, {0.5f, 1}, {0, -140}, {CERT_FORM_W, 42}),
+                   "E-mail my certificate again", 16, palette::ACCENT, Color::White());
 
     Object* reissue = Fill(w, "ReissuePanel", card);
     Object* retake =
@@ -99,7 +100,7 @@ CertificateScreenController* BuildCertificatePanel(engine::World& w, Object* scr
                                    40, 60)
                              ->GetObject();
     ui::Button* reissueButton =
-        FlatButton(w, Box(w, "ReissueButton", reissue, {0.5f, 1}, {0, -140}, {FORM_W, 42}),
+        FlatButton(w, Box(w, "ReissueButton", reissue, {0.5f, 1}, {0, -140}, {CERT_FORM_W, 42}),
                    "Re-issue my certificate", 16, palette::ACCENT, Color::White());
 
     ui::Text* error = Paragraph(w, card, "CertificateError", "", 300, 44, palette::INCORRECT);

@@ -1,8 +1,8 @@
 #include "screens/scenes/InstructionsScene.h"
 
 #include "content/loading/ContentLoader.h"
-#include "content/loading/Module.h"
-#include "content/loading/ModuleLoader.h"
+#include "content/loading/modules/Module.h"
+#include "content/loading/modules/ModuleLoader.h"
 #include "core/AppController.h"
 #include "platform/media/MediaBackend.h"
 #include "platform/media/VideoSurface.h"

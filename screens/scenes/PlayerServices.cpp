@@ -1,7 +1,7 @@
 #include "screens/scenes/PlayerServices.h"
 
 #include "content/loading/ContentLoader.h"
-#include "content/loading/ModuleLoader.h"
+#include "content/loading/modules/ModuleLoader.h"
 #include "core/AppFocusController.h"
 #include "core/ConfigFile.h"
 #include "lms/MobileMoodleCommunicator.h"

@@ -1,7 +1,7 @@
 #include "screens/scenes/RunOverlays.h"
 
-#include "playback/ActivityUI.h"
 #include "playback/InteractiveController.h"
+#include "playback/shell/ActivityUI.h"
 #include "screens/PauseScreenController.h"
 #include "screens/SettingsUI.h"
 #include "screens/scenes/SceneKit.h"

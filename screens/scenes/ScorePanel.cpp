@@ -1,7 +1,7 @@
 #include "core/AppController.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/LinearLayoutGroup.h"
-#include "playback/ActivityFeedbackRow.h"
+#include "playback/shell/ActivityFeedbackRow.h"
 #include "screens/PopupController.h"
 #include "screens/ScoreScreenController.h"
 #include "screens/scenes/ModulePanels.h"

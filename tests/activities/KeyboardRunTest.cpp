@@ -22,10 +22,10 @@ namespace {
 
 using engine::Key;
 
-constexpr uint32_t RED = 0xD03030, GREEN = 0x30B050, BLUE = 0x3050D0, RING = 0xFFB000;
+constexpr uint32_t KEY_RED = 0xD03030, KEY_GREEN = 0x30B050, KEY_BLUE = 0x3050D0, RING = 0xFFB000;
 constexpr uint32_t HOVER = 0xF0F0F0;
 
-std::string Region(const std::string& name, const std::string& color, int hidden) {
+std::string KeyRegion(const std::string& name, const std::string& color, int hidden) {
     return "<Structure name=\"" + name + "\"><Color>" + color + "</Color><HiddenImage>" +
            std::to_string(hidden) + "</HiddenImage></Structure>";
 }
@@ -35,9 +35,9 @@ class KeyboardRunTest : public DrawnScreenFixture {
     void SetUp() override {
         DrawnScreenFixture::SetUp();
         // Three parts, drawn in their own colours on the picture and painted in the map.
-        const std::vector<Box> parts = {{60, 100, 120, 80, RED << 8 | 0xff},
-                                        {300, 100, 120, 80, GREEN << 8 | 0xff},
-                                        {150, 300, 160, 80, BLUE << 8 | 0xff}};
+        const std::vector<Box> parts = {{60, 100, 120, 80, KEY_RED << 8 | 0xff},
+                                        {300, 100, 120, 80, KEY_GREEN << 8 | 0xff},
+                                        {150, 300, 160, 80, KEY_BLUE << 8 | 0xff}};
         Map("map.png", parts);
         WriteColorMap(lesson / "picture.png", parts, 854, 480, 0);
         // The hover pictures light one part each.
@@ -52,8 +52,8 @@ class KeyboardRunTest : public DrawnScreenFixture {
                       "<Image>images/none.png</Image><Image>images/hover_red.png</Image>"
                       "<Image>images/hover_green.png</Image><Image>images/hover_blue.png</Image></HitImages>"
                       "<HitAreas><ColorMap><Map>maps/map.png</Map>" +
-                          Region("Red", "0xD03030", 1) + Region("Green", "0x30b050", 2) +
-                          Region("Blue", "0x3050D0", 3) + "</ColorMap></HitAreas></AnotherPointAndClick>");
+                          KeyRegion("Red", "0xD03030", 1) + KeyRegion("Green", "0x30b050", 2) +
+                          KeyRegion("Blue", "0x3050D0", 3) + "</ColorMap></HitAreas></AnotherPointAndClick>");
         PointAndClick(
             "texts", {"Right"},
             "<AnotherPointAndClick attempts=\"3\"><InstructionList><Instructions>Which?</Instructions>"
@@ -186,7 +186,7 @@ class KeyboardRunTest : public DrawnScreenFixture {
 TEST_F(KeyboardRunTest, RegionsAreReachedInReadingOrderMarkedWhereTheyAreDrawnAndPickedWithEnter) {
     auto& step = Activity<PaCColorMap>(0);
     ASSERT_EQ(Current(), &step);
-    std::optional<engine::Rect> green = DrawnBox(GREEN);
+    std::optional<engine::Rect> green = DrawnBox(KEY_GREEN);
     ASSERT_TRUE(green);
     EXPECT_FALSE(RingAround(*green)) << "no ring before a key is used";
 
@@ -197,11 +197,11 @@ TEST_F(KeyboardRunTest, RegionsAreReachedInReadingOrderMarkedWhereTheyAreDrawnAn
     EXPECT_EQ(FocusedName(), "Green");
     tw->Step();
     EXPECT_TRUE(RingAround(*green)) << "the ring goes around the part as it is drawn";
-    EXPECT_FALSE(DrawnBox(GREEN)) << "the focused part's hover picture lights it";
+    EXPECT_FALSE(DrawnBox(KEY_GREEN)) << "the focused part's hover picture lights it";
     Screenshot("keyboard-focus-on-region.png");
     tw->PressKey(Key::Tab);
     EXPECT_EQ(FocusedName(), "Blue");
-    EXPECT_TRUE(DrawnBox(GREEN)) << "the hover picture follows the focus";
+    EXPECT_TRUE(DrawnBox(KEY_GREEN)) << "the hover picture follows the focus";
 
     tw->PressKey(Key::Enter);
     EXPECT_EQ(step.IncorrectAttempts(), 1);

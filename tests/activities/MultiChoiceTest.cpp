@@ -8,9 +8,9 @@ namespace cueplay::activities::testing {
 namespace {
 
 // Regions of the colour map, lesson coordinates of their middles.
-constexpr int A_X = 120, B_X = 480, C_X = 300, Y = 200;
+constexpr int CHOICE_A_X = 120, CHOICE_B_X = 480, CHOICE_C_X = 300, CHOICE_Y = 200;
 
-std::string Region(const std::string& name, const std::string& color, int hidden) {
+std::string ChoiceRegion(const std::string& name, const std::string& color, int hidden) {
     return "<Structure imgOnSelect=\"images/sel_" + name + ".png\" name=\"" + name + "\"><Color>" + color +
            "</Color><HiddenImage>" + std::to_string(hidden) + "</HiddenImage></Structure>";
 }
@@ -20,9 +20,9 @@ class MultiChoiceTest : public RunFixture {
   protected:
     void SetUp() override {
         RunFixture::SetUp();
-        Map("valves.png", {{A_X - 20, Y - 20, 40, 40, 0xff0000ff},
-                           {B_X - 20, Y - 20, 40, 40, 0x0000ffff},
-                           {C_X - 20, Y - 20, 40, 40, 0x00ff00ff}});
+        Map("valves.png", {{CHOICE_A_X - 20, CHOICE_Y - 20, 40, 40, 0xff0000ff},
+                           {CHOICE_B_X - 20, CHOICE_Y - 20, 40, 40, 0x0000ffff},
+                           {CHOICE_C_X - 20, CHOICE_Y - 20, 40, 40, 0x00ff00ff}});
         for (const char* picture : {"still.png", "sel_A.png", "sel_B.png", "sel_C.png", "ans_a.png",
                                     "ans_b.png", "ans_c.png", "hov_a.png", "hov_b.png", "hov_c.png"})
             Picture(picture);
@@ -43,8 +43,8 @@ class MultiChoiceTest : public RunFixture {
             "<Image>images/hov_a.png</Image><Image>images/hov_b.png</Image><Image>images/hov_c.png"
             "</Image></HitImages><InstructionList><Instructions>Select the open valves."
             "</Instructions></InstructionList><HitAreas><ColorMap><Map>maps/valves.png</Map>" +
-                Region("A", "0xFF0000", 1) + Region("B", "0x0000ff", 2) + Region("C", "0x00FF00", 3) +
-                "</ColorMap></HitAreas></AnotherPointAndClick>");
+                ChoiceRegion("A", "0xFF0000", 1) + ChoiceRegion("B", "0x0000ff", 2) +
+                ChoiceRegion("C", "0x00FF00", 3) + "</ColorMap></HitAreas></AnotherPointAndClick>");
         Write(
             "AllSteps_Nodes.xml",
             "<LessonSection><Nodes>"
@@ -106,28 +106,28 @@ TEST_F(MultiChoiceTest, RegionsAreSelectedOnThePictureAndTheAnswerShowsWhenTheQu
     ASSERT_TRUE(valves.IsInteractable());
     ASSERT_EQ(valves.SelectionOverlays().size(), 3u);
 
-    MouseClick(ScreenAt(A_X, Y));
+    MouseClick(ScreenAt(CHOICE_A_X, CHOICE_Y));
     EXPECT_TRUE(Shown(valves.SelectionOverlays()[0]));
-    MouseClick(ScreenAt(A_X, Y));
+    MouseClick(ScreenAt(CHOICE_A_X, CHOICE_Y));
     EXPECT_FALSE(Shown(valves.SelectionOverlays()[0])) << "clicking a selected region deselects it";
-    MouseClick(ScreenAt(A_X + 60, Y));  // between regions: nothing
+    MouseClick(ScreenAt(CHOICE_A_X + 60, CHOICE_Y));  // between regions: nothing
     EXPECT_TRUE(valves.SelectedAnswers().empty());
 
-    MouseClick(ScreenAt(A_X, Y));
-    MouseClick(ScreenAt(B_X, Y));
+    MouseClick(ScreenAt(CHOICE_A_X, CHOICE_Y));
+    MouseClick(ScreenAt(CHOICE_B_X, CHOICE_Y));
     ClickSubmit();
     EXPECT_EQ(valves.IncorrectAttempts(), 1);
     EXPECT_FALSE(Shown(valves.SelectionOverlays()[0]) || Shown(valves.SelectionOverlays()[1]));
 
     // The pointer resting on a region shows its hover picture.
-    tw->Input().PointerMoved(ScreenAt(C_X, Y));
+    tw->Input().PointerMoved(ScreenAt(CHOICE_C_X, CHOICE_Y));
     tw->Step(2);
     ASSERT_TRUE(valves.HoverOverlays()[2]);
     EXPECT_TRUE(valves.HoverOverlays()[2]->GetObject()->IsActiveSelf());
     EXPECT_FALSE(valves.HoverOverlays()[0]->GetObject()->IsActiveSelf());
 
-    MouseClick(ScreenAt(C_X, Y));
-    MouseClick(ScreenAt(A_X, Y));
+    MouseClick(ScreenAt(CHOICE_C_X, CHOICE_Y));
+    MouseClick(ScreenAt(CHOICE_A_X, CHOICE_Y));
     ClickSubmit();
     tw->Step();
     EXPECT_TRUE(valves.IsCompleted());

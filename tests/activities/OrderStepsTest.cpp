@@ -11,7 +11,7 @@ namespace cueplay::activities::testing {
 namespace {
 
 // Step i's picture, one flat colour each.
-constexpr uint32_t COLOURS[] = {0xd03030, 0x30a040, 0x3050d0, 0xe0c020, 0x9040c0, 0x20b0b0};
+constexpr uint32_t STEP_COLOURS[] = {0xd03030, 0x30a040, 0x3050d0, 0xe0c020, 0x9040c0, 0x20b0b0};
 const char* const DESCRIPTIONS[] = {"Isolate the pump",  "Drain the casing", "Remove the cover",
                                     "Pull the old seal", "Fit the new seal", "Refit the cover"};
 
@@ -22,7 +22,7 @@ class OrderStepsTest : public DrawnScreenFixture {
         std::string images = "<HitImages>";
         std::string steps;
         for (int i = 0; i < 6; ++i) {
-            FlatPicture("s" + std::to_string(i) + ".png", COLOURS[i], 100, 100);
+            FlatPicture("s" + std::to_string(i) + ".png", STEP_COLOURS[i], 100, 100);
             images += "<Image>images/s" + std::to_string(i) + ".png</Image>";
             steps += "<Step><Description>" + std::string(DESCRIPTIONS[i]) + "</Description><Image>" +
                      std::to_string(i) + "</Image></Step>";
@@ -45,7 +45,7 @@ class OrderStepsTest : public DrawnScreenFixture {
     int StepDrawnAt(Vec2 p) {
         Rgb drawn = Pixel(p);
         for (int i = 0; i < 6; ++i)
-            if (Near(drawn, COLOURS[i]))
+            if (Near(drawn, STEP_COLOURS[i]))
                 return i;
         return -1;
     }

@@ -15,10 +15,10 @@
 namespace cueplay::core {
 namespace {
 
+using cueplay::testing::TestWorld;
 using devserver::Fault;
 using testing::StepUntilAnswered;
 using testing::TempDataFolders;
-using testing::TestWorld;
 
 TEST(ConfigFaultTest, SettingsDownload) {
     TempDataFolders folders;

@@ -47,7 +47,7 @@ class ReportingGateTest : public ::testing::TestWithParam<GateCase> {};
 
 TEST_P(ReportingGateTest, ReportsOnlyWhatImprovesTheRecord) {
     const GateCase& c = GetParam();
-    testing::TestWorld tw;
+    cueplay::testing::TestWorld tw;
     auto* comm = tw.World().CreateObject("Moodle")->AddComponent<RecordingCommunicator>();
     SuspendData::InitializeDefault();
     SuspendData::Instance()->NumAttempts = c.numAttempts;
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MoodleCommunicatorTest, SuspendDataWaitsForTheFirstAttempt) {
-    testing::TestWorld tw;
+    cueplay::testing::TestWorld tw;
     auto* comm = tw.World().CreateObject("Moodle")->AddComponent<RecordingCommunicator>();
     comm->WriteSuspendData();
     SuspendData::InitializeDefault();
@@ -84,7 +84,7 @@ TEST(MoodleCommunicatorTest, SuspendDataWaitsForTheFirstAttempt) {
 // The configured address ends in "/" and the paths begin with one: joined, they must not double it,
 // which not every web server in front of a site accepts.
 TEST(MoodleCommunicatorTest, AddressesJoinWithOneSlashAndEncodeEveryReservedByte) {
-    testing::TestWorld tw;
+    cueplay::testing::TestWorld tw;
     auto* comm = tw.World().CreateObject("Moodle")->AddComponent<RecordingCommunicator>();
     comm->SetDomain("http://127.0.0.1:8088/");
     EXPECT_EQ(comm->GenerateURL("/login/token.php", {}), "http://127.0.0.1:8088/login/token.php");

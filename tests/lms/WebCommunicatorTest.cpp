@@ -37,7 +37,7 @@ class WebCommunicatorTest : public ::testing::Test {
         tw.Step();
     }
 
-    testing::TestWorld tw;
+    cueplay::testing::TestWorld tw;
     web::FakePageBridge* page = nullptr;
     WebMoodleCommunicator* communicator = nullptr;
 };
@@ -109,7 +109,7 @@ TEST_F(WebCommunicatorTest, DataThatWouldEndTheScriptTextEarlyStaysAnArgument) {
 }
 
 TEST(WebCommunicatorOffTheWebTest, RefusesToStartOutsideTheBrowserBuild) {
-    testing::TestWorld tw;
+    cueplay::testing::TestWorld tw;
     engine::Application::SetPlatform(engine::RuntimePlatform::Linux);
     tw.World().CreateObject("Communicator")->AddComponent<WebMoodleCommunicator>();
     tw.Step();

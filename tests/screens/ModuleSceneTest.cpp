@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "content/loading/Module.h"
+#include "content/loading/modules/Module.h"
 #include "core/AppController.h"
 #include "platform/render/PixelSearch.h"
 #include "platform/ui/Canvas.h"

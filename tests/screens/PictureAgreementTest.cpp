@@ -18,7 +18,7 @@
 
 #include "activities/PaCColorMap.h"
 #include "content/loading/ContentLoader.h"
-#include "content/loading/ModuleLoader.h"
+#include "content/loading/modules/ModuleLoader.h"
 #include "core/AppController.h"
 #include "core/ConfigFile.h"
 #include "platform/engine/Application.h"
@@ -26,7 +26,7 @@
 #include "platform/render/PixelSearch.h"
 #include "platform/render/SdlRenderer.h"
 #include "platform/ui/UISystem.h"
-#include "playback/ActivityUI.h"
+#include "playback/shell/ActivityUI.h"
 #include "screens/scenes/ActivityScene.h"
 #include "tests/core/CoreTestSupport.h"
 #include "tests/platform/media/MediaTestSupport.h"

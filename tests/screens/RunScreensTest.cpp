@@ -3,14 +3,14 @@
 #include <filesystem>
 
 #include "content/loading/ContentLoader.h"
-#include "content/loading/ModuleLoader.h"
+#include "content/loading/modules/ModuleLoader.h"
 #include "core/AppController.h"
 #include "core/AppFocusController.h"
 #include "core/ConfigFile.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
-#include "playback/ActivityUI.h"
+#include "playback/shell/ActivityUI.h"
 #include "screens/PauseScreenController.h"
 #include "screens/SettingsUI.h"
 #include "screens/StartScreenController.h"

@@ -78,7 +78,7 @@ class VideoPreviewTest : public ::testing::Test {
     media::VideoPlayer* Player() { return controller->Player(); }
 
     media::FakeVideoPlayer::Script script;
-    testing::TestWorld tw{1.0 / 20.0};
+    cueplay::testing::TestWorld tw{1.0 / 20.0};
     render::SdlRenderer* renderer = nullptr;
     video::VideoPlayerController* controller = nullptr;
     int ends = 0;

@@ -81,7 +81,7 @@ class SkinnedSceneTest : public ::testing::Test {
         return nullptr;
     }
 
-    testing::TestWorld tw;
+    cueplay::testing::TestWorld tw;
     render::SdlRenderer* renderer = nullptr;
 };
 
@@ -115,7 +115,7 @@ class Skinner : public SceneSkinner {
 };
 
 TEST(SceneSkinnerTest, EachTagReachesTheRightPartOfItsObject) {
-    testing::TestWorld tw;
+    cueplay::testing::TestWorld tw;
     UITextures& look = UISkin::Skin();
     look.CorrectColor = Color::Rgba8(1, 2, 3, 128);
     look.PanelBG = FlatSprite(0x334455);

@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(TextInstructionsUITest, TheTextIsStoredTrimmed) {
-    testing::TestWorld tw;
+    cueplay::testing::TestWorld tw;
     engine::Object* o = tw.World().CreateObject("Instructions");
     auto* label = o->AddComponent<ui::Text>();
     auto* instructions = o->AddComponent<TextInstructionsUI>();
@@ -47,7 +47,7 @@ TEST(TextHyperlinkTest, AClickOpensTheLabelsFirstLink) {
     ::chmod(opener.c_str(), 0755);
     engine::BrowserLauncher::SetOpenerProgram(opener.string());
 
-    testing::TestWorld tw;
+    cueplay::testing::TestWorld tw;
     engine::Object* root = tw.World().CreateObject("Root");
     root->AddComponent<ui::Canvas>();
     auto label = [&](const std::string& name, const std::string& text, engine::Vec2 at) {

@@ -68,7 +68,7 @@ class UIGraphicGroupTest : public ::testing::Test {
         return rgb ? 1.0f - ((*rgb >> 16) & 0xff) / 255.0f : -1.0f;
     }
 
-    testing::TestWorld tw{0.125};
+    cueplay::testing::TestWorld tw{0.125};
     render::SdlRenderer* renderer = nullptr;
     UIGraphicGroup* group = nullptr;
     UIGraphicGroup* nested = nullptr;

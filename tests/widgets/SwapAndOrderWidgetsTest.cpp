@@ -4,7 +4,7 @@
 
 #include "platform/media/FakeMediaPlayer.h"
 #include "platform/media/MediaBackend.h"
-#include "playback/UIPrefabs.h"
+#include "playback/shell/UIPrefabs.h"
 #include "screens/scenes/ActivityScene.h"
 #include "tests/support/TestWorld.h"
 #include "widgets/ImageSwapButtonSlot.h"

@@ -73,7 +73,7 @@ class BackgroundDownloadTest : public ::testing::Test {
         fs::remove_all(state);
     }
 
-    bool Pump(testing::TestWorld& tw, const std::function<bool()>& done, double seconds = 20.0) {
+    bool Pump(cueplay::testing::TestWorld& tw, const std::function<bool()>& done, double seconds = 20.0) {
         auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!done()) {
             if (std::chrono::steady_clock::now() > until)
@@ -93,7 +93,7 @@ class BackgroundDownloadTest : public ::testing::Test {
 };
 
 TEST_F(BackgroundDownloadTest, CompletesIntoAFolderItCreatesWithProgressUpToOne) {
-    testing::TestWorld tw;
+    cueplay::testing::TestWorld tw;
     chunksAllowed = 3;
     BackgroundDownload download =
         BackgroundDownload::Start(server.Url("/paced"), "moduleBundles/pump.assetbundle");
@@ -134,7 +134,7 @@ TEST_F(BackgroundDownloadTest, CancelServerCutAndErrorStatusLeaveNoFileUnderTheF
         chunksSent = 0;
         chunksAllowed = 2;
         cut = false;
-        testing::TestWorld tw;
+        cueplay::testing::TestWorld tw;
         auto download = std::make_unique<BackgroundDownload>(BackgroundDownload::Start(
             server.Url(c.end == End::NotFound ? "/gone" : "/paced"), "moduleBundles/pump.assetbundle"));
         if (c.end != End::NotFound) {
@@ -171,7 +171,7 @@ TEST_F(BackgroundDownloadTest, CancelServerCutAndErrorStatusLeaveNoFileUnderTheF
 }
 
 TEST_F(BackgroundDownloadTest, RefusesPathsOutsideTheDataFolder) {
-    testing::TestWorld tw;
+    cueplay::testing::TestWorld tw;
     for (const char* bad : {"../escape.bin", "/tmp/abs.bin", "moduleBundles/../../x"}) {
         BackgroundDownload download = BackgroundDownload::Start(server.Url("/bundle"), bad);
         EXPECT_EQ(download.GetStatus(), BackgroundDownload::Status::Failed) << bad;
@@ -181,7 +181,7 @@ TEST_F(BackgroundDownloadTest, RefusesPathsOutsideTheDataFolder) {
 }
 
 TEST_F(BackgroundDownloadTest, AWholeFileArrivesByteForByte) {
-    testing::TestWorld tw;
+    cueplay::testing::TestWorld tw;
     BackgroundDownload download = BackgroundDownload::Start(server.Url("/bundle"), "b.bin");
     ASSERT_TRUE(Pump(tw, [&] { return download.IsDone(); }));
     ASSERT_EQ(download.GetStatus(), BackgroundDownload::Status::Done) << download.Error();

@@ -25,7 +25,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // Frames with real time between them, as a running application has; the transfer itself is real.
-bool PumpUntil(testing::TestWorld& tw, const std::function<bool()>& done, double seconds = 10.0) {
+bool PumpUntil(cueplay::testing::TestWorld& tw, const std::function<bool()>& done, double seconds = 10.0) {
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() > until)
@@ -119,7 +119,7 @@ TEST_F(HttpRequestTest, OkRedirectAndErrorStatusAreAnswersWithReadableBodies) {
         {"/old", 200, "h\xC3\xA9llo", ""},
         {"/missing", 404, "<h1>no such page</h1>", "HTTP 404"},
     };
-    testing::TestWorld tw;
+    cueplay::testing::TestWorld tw;
     for (const Case& c : cases) {
         HttpRequest request = HttpRequest::Get(server.Url(c.path));
         request.Send();
@@ -147,7 +147,7 @@ TEST_F(HttpRequestTest, TransportFailuresAreNetworkErrorsWithText) {
         {server.Url("/cut"), "body cut short"},
         {"ftp://127.0.0.1/x", "protocol other than HTTP"},
     };
-    testing::TestWorld tw;
+    cueplay::testing::TestWorld tw;
     for (const Case& c : cases) {
         HttpRequest request = HttpRequest::Get(c.url);
         request.SetTimeouts(2.0, 1.0);
@@ -175,7 +175,7 @@ TEST(HttpsTest, AnUntrustedCertificateIsANetworkError) {
             res.set_content("secret", "text/plain");
         });
         tls.Start();
-        testing::TestWorld tw;
+        cueplay::testing::TestWorld tw;
         HttpRequest request = HttpRequest::Get(tls.Url("/ok"));
         request.Send();
         ASSERT_TRUE(PumpUntil(tw, [&] { return request.IsDone(); }));
@@ -207,7 +207,7 @@ TEST(HttpTimeoutTest, AServerThatNeverAcceptsHitsTheConnectTimeout) {
     }
     std::this_thread::sleep_for(50ms);
 
-    testing::TestWorld tw;
+    cueplay::testing::TestWorld tw;
     HttpRequest request = HttpRequest::Get("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/");
     request.SetTimeouts(0.5, 30.0);
     request.Send();
@@ -224,7 +224,7 @@ TEST(HttpTimeoutTest, AServerThatNeverAcceptsHitsTheConnectTimeout) {
 }
 
 TEST_F(HttpRequestTest, PostFormBodiesArriveEncoded) {
-    testing::TestWorld tw;
+    cueplay::testing::TestWorld tw;
     HttpRequest request = HttpRequest::PostForm(
         server.Url("/form"), {{"wstoken", "a b&c=d/é"}, {"note", "~ok-._"}, {"empty", ""}});
     request.Send();
@@ -238,7 +238,7 @@ TEST_F(HttpRequestTest, PostFormBodiesArriveEncoded) {
 // A site behind a redirect (http to https, a missing "www.") must get the form as it was sent: as a
 // GET without its body, a login arrives with no user name and password.
 TEST_F(HttpRequestTest, AFormKeepsItsMethodAndBodyAcrossRedirects) {
-    testing::TestWorld tw;
+    cueplay::testing::TestWorld tw;
     for (int status : {301, 302, 303, 307, 308}) {
         SCOPED_TRACE(status);
         lastBody.clear();
@@ -256,7 +256,7 @@ TEST_F(HttpRequestTest, AFormKeepsItsMethodAndBodyAcrossRedirects) {
 // The stall limit of requests that set none comes from the client, so a test or a tool can make a
 // dead server fail fast without touching every request.
 TEST_F(HttpRequestTest, TheClientsDefaultStallLimitEndsASilentTransfer) {
-    testing::TestWorld tw;
+    cueplay::testing::TestWorld tw;
     HttpClient::Instance()->SetDefaultTimeouts(2.0, 0.25);
     EXPECT_EQ(HttpClient::Instance()->DefaultStallSeconds(), 0.25);
     HttpRequest request = HttpRequest::Get(server.Url("/stall"));
@@ -288,7 +288,7 @@ class Fetcher : public engine::Component {
 };
 
 TEST_F(HttpRequestTest, ARoutineAwaitsTheRequestAndDestroyingItsOwnerCancelsIt) {
-    testing::TestWorld tw;
+    cueplay::testing::TestWorld tw;
     auto* done = tw.World().CreateObject("done")->AddComponent<Fetcher>();
     done->url = server.Url("/ok");
     ASSERT_TRUE(PumpUntil(tw, [&] { return !done->result.empty(); }));
@@ -306,7 +306,7 @@ TEST_F(HttpRequestTest, ARoutineAwaitsTheRequestAndDestroyingItsOwnerCancelsIt) 
 TEST_F(HttpRequestTest, CancelFinishesAsANetworkErrorAndRequestsOutsideAWorldFailCleanly) {
     HttpRequest survivor;
     {
-        testing::TestWorld tw;
+        cueplay::testing::TestWorld tw;
         HttpRequest request = HttpRequest::Get(server.Url("/slow"));
         request.Send();
         ASSERT_TRUE(PumpUntil(tw, [&] { return slowRequests == 1; }));

@@ -59,7 +59,7 @@ bool AnyFileContains(const fs::path& folder, const std::string& needle) {
 }
 
 TEST(CredentialStoreTest, WithoutASessionBusNothingIsRememberedAndOneWarningSaysSo) {
-    testing::TestWorld tw;
+    cueplay::testing::TestWorld tw;
     std::string home = (fs::temp_directory_path() / "cueplay-nobus-XXXXXX").string();
     ASSERT_NE(::mkdtemp(home.data()), nullptr);
     ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", nullptr);
@@ -81,7 +81,7 @@ TEST(CredentialStoreTest, WithoutASessionBusNothingIsRememberedAndOneWarningSays
 
 TEST(CredentialStoreTest, TheWorldOwnsTheStoreAndATestCanReplaceIt) {
     {
-        testing::TestWorld tw;
+        cueplay::testing::TestWorld tw;
         auto fake = std::make_unique<FakeCredentialStore>();
         FakeCredentialStore* raw = fake.get();
         CredentialStore::SetInstance(std::move(fake));
@@ -90,7 +90,7 @@ TEST(CredentialStoreTest, TheWorldOwnsTheStoreAndATestCanReplaceIt) {
         EXPECT_TRUE(CredentialStore::Instance().Store("password", ""));
         EXPECT_EQ(raw->Lookup("password"), std::nullopt) << "an empty secret forgets the old one";
     }
-    testing::TestWorld next;
+    cueplay::testing::TestWorld next;
     EXPECT_EQ(dynamic_cast<FakeCredentialStore*>(&CredentialStore::Instance()), nullptr);
 }
 
@@ -147,7 +147,7 @@ TEST(SecretServiceLiveTest, StoresLooksUpAndForgetsThroughGnomeKeyring) {
         fs::remove_all(home);
         return;
     }
-    testing::TestWorld tw;
+    cueplay::testing::TestWorld tw;
     SecretServiceStore store;
     ASSERT_TRUE(store.IsAvailable());
     EXPECT_EQ(store.Lookup("password"), std::nullopt);

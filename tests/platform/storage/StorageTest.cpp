@@ -185,7 +185,7 @@ TEST_F(FoldersTest, RelativePathsCannotLeaveTheWritableFolder) {
 TEST_F(FoldersTest, PreferencesPersistAsJsonAndSurviveADamagedFile) {
     TempDir dir;
     DataFolders::SetConfigFolder(dir.Path() / "config");
-    testing::TestWorld tw;
+    cueplay::testing::TestWorld tw;
     {
         PreferenceStore& prefs = PreferenceStore::Instance();
         EXPECT_EQ(prefs.GetString("username", "none"), "none");

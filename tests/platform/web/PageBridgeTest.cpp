@@ -10,7 +10,7 @@ namespace cueplay::web {
 namespace {
 
 TEST(PageBridgeTest, CallsFromThePageArriveBetweenFramesInOrder) {
-    testing::TestWorld tw;
+    cueplay::testing::TestWorld tw;
     EXPECT_EQ(PageBridge::Instance(), nullptr) << "no page outside a web build";
     PageBridge::SetInstance(std::make_unique<FakePageBridge>());
     PageBridge* bridge = PageBridge::Instance();
@@ -43,7 +43,7 @@ TEST(PageBridgeTest, CallsFromThePageArriveBetweenFramesInOrder) {
 }
 
 TEST(PageBridgeTest, AReceiverMayRegisterAnotherDuringDelivery) {
-    testing::TestWorld tw;
+    cueplay::testing::TestWorld tw;
     PageBridge::SetInstance(std::make_unique<FakePageBridge>());
     PageBridge& bridge = *PageBridge::Instance();
     std::string last;

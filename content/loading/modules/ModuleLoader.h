@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "content/loading/Module.h"
-#include "content/loading/ModuleLoadArgs.h"
 #include "content/loading/ModuleProfile.h"
+#include "content/loading/modules/Module.h"
+#include "content/loading/modules/ModuleLoadArgs.h"
 #include "content/schema/LessonSection.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/SingleInstance.h"

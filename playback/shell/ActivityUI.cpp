@@ -1,13 +1,13 @@
-#include "playback/ActivityUI.h"
+#include "playback/shell/ActivityUI.h"
 
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
-#include "playback/ActivityScreenInterfaces.h"
-#include "playback/ActivitySelectionButton.h"
-#include "playback/FeedbackToastUI.h"
+#include "playback/shell/ActivityScreenInterfaces.h"
+#include "playback/shell/ActivitySelectionButton.h"
+#include "playback/shell/FeedbackToastUI.h"
 
 namespace cueplay::playback {
 

@@ -1,10 +1,10 @@
-#include "playback/ActivitySelectionButton.h"
+#include "playback/shell/ActivitySelectionButton.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "playback/ActivityScreenInterfaces.h"
-#include "playback/ActivityUI.h"
+#include "playback/shell/ActivityScreenInterfaces.h"
+#include "playback/shell/ActivityUI.h"
 #include "skin/base/UISkin.h"
 
 namespace cueplay::playback {

@@ -1,4 +1,4 @@
-#include "playback/FeedbackToastUI.h"
+#include "playback/shell/FeedbackToastUI.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "content/loading/ModuleLoader.h"
+#include "content/loading/modules/ModuleLoader.h"
 
 #include <cctype>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "playback/ActivityFeedbackRow.h"
+#include "playback/shell/ActivityFeedbackRow.h"
 
 #include "platform/engine/Object.h"
 #include "platform/ui/Text.h"

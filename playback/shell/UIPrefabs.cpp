@@ -1,4 +1,4 @@
-#include "playback/UIPrefabs.h"
+#include "playback/shell/UIPrefabs.h"
 
 #include "platform/engine/Object.h"
 #include "platform/ui/Button.h"
