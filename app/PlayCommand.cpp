@@ -444,8 +444,15 @@ int RunPlay(const std::vector<std::string>& args) {
                       (headless ? " (headless)" : ""));
 
     // A window that showed a frame waited for the display's refresh; every other frame (no vsync,
-    // or nothing changed so nothing was shown) paces itself at 60 frames a second.
+    // or nothing changed so nothing was shown) paces itself at 60 frames a second. Once the screen
+    // has been still for half a second (a question waiting over a paused video) the loop rests
+    // until the learner does something, looking again ten times a second for timers and videos;
+    // a run of counted frames or a scripted learner keeps the steady pace it is timed by.
     using clock = std::chrono::steady_clock;
+    constexpr int STILL_FRAMES_BEFORE_REST = 30;
+    constexpr double REST_SECONDS = 0.1;
+    const bool mayRest = frames < 0 && !learner;
+    int stillFrames = 0;
     auto next = clock::now();
     for (long frame = 0; frames < 0 || frame < frames; ++frame) {
         if (!screenshot.empty() && frame == frames - 1)
@@ -454,7 +461,14 @@ int RunPlay(const std::vector<std::string>& args) {
         world.Frame();
         if (world.QuitRequested())
             break;
-        if (vsynced && renderer->FramesShown() != shown) {
+        const bool showed = renderer->FramesShown() != shown;
+        stillFrames = showed ? 0 : stillFrames + 1;
+        if (vsynced && showed) {
+            next = clock::now();
+            continue;
+        }
+        if (mayRest && stillFrames >= STILL_FRAMES_BEFORE_REST) {
+            renderer->WaitForInput(REST_SECONDS);
             next = clock::now();
             continue;
         }

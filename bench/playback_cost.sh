@@ -2,9 +2,10 @@
 # Whole-process cost of playing a video: cueplay's activity screen against `mpv --vo=x11` on the
 # same 720p clip, both in a window of the same size on one virtual X screen of their own.
 #
-#   bash bench/playback_cost.sh [--build DIR] [--seconds N] [--clip FILE]
+#   bash bench/playback_cost.sh [--build DIR] [--seconds N] [--settle S] [--clip FILE]
 #
-# Cases, each run for N seconds (default 12) after a 3 s settling time:
+# Cases, each run for N seconds (default 12) after S seconds of settling (default 10: the player's
+# start, the scene's opening fades and its feedback toast coming and going are not measured):
 #   playing     the clip loops in the activity screen with a question beside it (the screen's
 #               preview), against mpv looping it;
 #   paused      the same question over the clip held on its first frame, against mpv paused;
@@ -17,13 +18,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build
 seconds=12
+settle=10
 clip=
 while [ $# -gt 0 ]; do
     case "$1" in
         --build) build="$2"; shift 2 ;;
         --seconds) seconds="$2"; shift 2 ;;
+        --settle) settle="$2"; shift 2 ;;
         --clip) clip="$2"; shift 2 ;;
-        -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "playback_cost: unknown option '$1' (see --help)" >&2; exit 2 ;;
     esac
 done
@@ -36,7 +39,6 @@ for tool in mpv Xvfb; do
     command -v "$tool" >/dev/null || { echo "playback_cost: $tool is not installed" >&2; exit 1; }
 done
 clip=$(realpath "$clip")
-settle=3
 ticks=$(getconf CLK_TCK)
 
 # A display of our own, so another run's windows do not share the screen.

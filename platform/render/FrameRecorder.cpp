@@ -1,9 +1,24 @@
 #include "platform/render/FrameRecorder.h"
 
-#include <cstring>
+#include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 namespace cueplay::render {
+namespace {
+
+// Colours reach the screen as 8-bit channels (ColorChannel), so two colours that round to the same channels
+// draw the same pixels: a fade that creeps towards nothing does not redraw a still screen.
+bool SameOnScreen(const engine::Color& a, const engine::Color& b) {
+    return ColorChannel(a.r) == ColorChannel(b.r) && ColorChannel(a.g) == ColorChannel(b.g) &&
+           ColorChannel(a.b) == ColorChannel(b.b) && ColorChannel(a.a) == ColorChannel(b.a);
+}
+
+bool SameOnScreen(const Vertex& a, const Vertex& b) {
+    return a.position == b.position && a.uv == b.uv && SameOnScreen(a.color, b.color);
+}
+
+}  // namespace
 
 FrameRecorder::FrameRecorder(Renderer& target) : Renderer(target.SharedFonts()), _target(target) {}
 
@@ -19,7 +34,7 @@ bool FrameRecorder::Command::operator==(const Command& o) const {
                    firstIndex == o.firstIndex && indexCount == o.indexCount;
         case Kind::Text:
             return first == o.first && count == o.count && style == o.style && pixelSize == o.pixelSize &&
-                   topLeft == o.topLeft && rotation == o.rotation && color == o.color;
+                   topLeft == o.topLeft && rotation == o.rotation && SameOnScreen(color, o.color);
     }
     return false;
 }
@@ -32,11 +47,10 @@ void FrameRecorder::Frame::Clear() {
 }
 
 bool FrameRecorder::Frame::operator==(const Frame& o) const {
-    // Vertices are plain floats without padding, so their bytes say whether they are the same.
-    return clear == o.clear && size == o.size && commands == o.commands && indices == o.indices &&
-           text == o.text && vertices.size() == o.vertices.size() &&
-           (vertices.empty() ||
-            std::memcmp(vertices.data(), o.vertices.data(), vertices.size() * sizeof(Vertex)) == 0);
+    return SameOnScreen(clear, o.clear) && size == o.size && commands == o.commands && indices == o.indices &&
+           text == o.text &&
+           std::equal(vertices.begin(), vertices.end(), o.vertices.begin(), o.vertices.end(),
+                      [](const Vertex& a, const Vertex& b) { return SameOnScreen(a, b); });
 }
 
 void FrameRecorder::BeginFrame(engine::Color clear) {

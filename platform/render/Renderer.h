@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -19,6 +21,11 @@ namespace cueplay::render {
 
 // One corner of a triangle. Positions are device pixels with the origin at the bottom-left of the
 // output and y up (the engine's screen space); uv is a fraction of the texture, top row at v = 0.
+// A colour channel as the screen gets it: 8 bits, rounded.
+inline uint8_t ColorChannel(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
 struct Vertex {
     engine::Vec2 position;
     engine::Vec2 uv;
@@ -98,6 +105,9 @@ class Renderer {
         ++_framesShown;
     }
     uint64_t FramesShown() const { return _framesShown; }
+    // Waits until input arrives or `seconds` pass, whichever is first: how a frame loop rests while
+    // nothing on screen changes. Without an input source of its own, a renderer just waits.
+    virtual void WaitForInput(double seconds);
     Keyboard& Keys() { return _keyboard; }
     // Text entry (an on-screen keyboard, an input method) is switched on only while a field edits.
     virtual void SetTextInputActive(bool active) { _textInputActive = active; }

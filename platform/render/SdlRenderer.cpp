@@ -122,10 +122,6 @@ EditKey EditKeyOf(SDL_Keycode sym) {
     }
 }
 
-Uint8 Channel(float v) {
-    return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
-}
-
 }  // namespace
 
 SdlRenderer::SdlRenderer(std::shared_ptr<FontLibrary> fonts) : Renderer(std::move(fonts)) {}
@@ -397,7 +393,8 @@ void SdlRenderer::BeginFrame(engine::Color clear) {
     _triangles = 0;
     _textRuns = 0;
     SetClip(std::nullopt);
-    SDL_SetRenderDrawColor(_renderer, Channel(clear.r), Channel(clear.g), Channel(clear.b), Channel(clear.a));
+    SDL_SetRenderDrawColor(_renderer, ColorChannel(clear.r), ColorChannel(clear.g), ColorChannel(clear.b),
+                           ColorChannel(clear.a));
     SDL_RenderClear(_renderer);
 }
 
@@ -497,12 +494,12 @@ bool SdlRenderer::CopyQuad(const Texture& texture, SDL_Texture* sdlTexture, std:
     engine::Vec2 centre = (p0 + p2) * 0.5f;
     SDL_FRect dst{centre.x - w * 0.5f, centre.y - hgt * 0.5f, w, hgt};
     const engine::Color& c = v[0].color;
-    SDL_SetTextureColorMod(sdlTexture, Channel(c.r), Channel(c.g), Channel(c.b));
-    SDL_SetTextureAlphaMod(sdlTexture, Channel(c.a));
+    SDL_SetTextureColorMod(sdlTexture, ColorChannel(c.r), ColorChannel(c.g), ColorChannel(c.b));
+    SDL_SetTextureAlphaMod(sdlTexture, ColorChannel(c.a));
     // The same pixels either way for an opaque picture drawn at full strength, at a fraction of
     // the cost.
-    SDL_SetTextureBlendMode(
-        sdlTexture, texture.IsOpaque() && Channel(c.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(sdlTexture, texture.IsOpaque() && ColorChannel(c.a) == 255 ? SDL_BLENDMODE_NONE
+                                                                                       : SDL_BLENDMODE_BLEND);
     double angle = std::atan2(across.y, across.x) * 180.0 / 3.14159265358979323846;
     if (std::abs(angle) < 1e-3)
         SDL_RenderCopyF(_renderer, sdlTexture, &src, &dst);
@@ -518,7 +515,8 @@ bool SdlRenderer::FillQuad(std::span<const Vertex> v, std::span<const int> indic
         return false;
     // Opaque only: a blended fill rounds its colours unlike the rasteriser's blend.
     const engine::Color& colour = v[0].color;
-    if (!(colour == v[1].color && colour == v[2].color && colour == v[3].color) || Channel(colour.a) != 255)
+    if (!(colour == v[1].color && colour == v[2].color && colour == v[3].color) ||
+        ColorChannel(colour.a) != 255)
         return false;
     // Bottom-left, top-left, top-right, bottom-right, upright.
     const engine::Vec2 a = v[0].position;
@@ -536,7 +534,8 @@ bool SdlRenderer::FillQuad(std::span<const Vertex> v, std::span<const int> indic
     if (rect.w <= 0 || rect.h <= 0)
         return true;
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, Channel(colour.r), Channel(colour.g), Channel(colour.b), 255);
+    SDL_SetRenderDrawColor(_renderer, ColorChannel(colour.r), ColorChannel(colour.g), ColorChannel(colour.b),
+                           255);
     SDL_RenderFillRect(_renderer, &rect);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     _triangles += 2;
@@ -559,7 +558,8 @@ void SdlRenderer::DrawTriangles(const Texture* texture, std::span<const Vertex> 
     for (size_t i = 0; i < vertices.size(); ++i) {
         const Vertex& v = vertices[i];
         out[i].position = {v.position.x, h - v.position.y};
-        out[i].color = {Channel(v.color.r), Channel(v.color.g), Channel(v.color.b), Channel(v.color.a)};
+        out[i].color = {ColorChannel(v.color.r), ColorChannel(v.color.g), ColorChannel(v.color.b),
+                        ColorChannel(v.color.a)};
         out[i].tex_coord = {v.uv.x, v.uv.y};
     }
     if (sdlTexture)
@@ -598,9 +598,9 @@ void SdlRenderer::DrawText(const TextDraw& text) {
     entry.lastFrame = _frame;
     if (!entry.texture)
         return;
-    SDL_SetTextureColorMod(entry.texture, Channel(text.color.r), Channel(text.color.g),
-                           Channel(text.color.b));
-    SDL_SetTextureAlphaMod(entry.texture, Channel(text.color.a));
+    SDL_SetTextureColorMod(entry.texture, ColorChannel(text.color.r), ColorChannel(text.color.g),
+                           ColorChannel(text.color.b));
+    SDL_SetTextureAlphaMod(entry.texture, ColorChannel(text.color.a));
     float h = static_cast<float>(OutputSize().y);
     SDL_FRect dst{std::round(text.topLeft.x), std::round(h - text.topLeft.y), static_cast<float>(entry.width),
                   static_cast<float>(entry.height)};
@@ -664,6 +664,11 @@ bool SdlRenderer::LoadPng(const std::string& path, Texture& out, std::string& er
     SDL_FreeSurface(rgba);
     out.MarkChanged();
     return true;
+}
+
+void SdlRenderer::WaitForInput(double seconds) {
+    // Leaves the event in the queue for the next frame's input step.
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(seconds * 1000.0));
 }
 
 void SdlRenderer::EndFrame() {

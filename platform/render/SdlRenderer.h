@@ -49,6 +49,7 @@ class SdlRenderer final : public Renderer {
     void DrawText(const TextDraw& text) override;
     void SetClip(std::optional<engine::Rect> clip) override;
     void EndFrame() override;
+    void WaitForInput(double seconds) override;
     void SetTextInputActive(bool active) override;
     void SetTextInputRect(const engine::Rect& rect) override;
     void SetTitle(const std::string& title) override;

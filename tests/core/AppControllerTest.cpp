@@ -88,6 +88,24 @@ TEST_F(ControllerFixture, SuspendDataLoadSetsTheProgressEvenLower) {
     EXPECT_EQ(app.SetAppProgress(AppProgress::InstructionsCompleted), AppProgress::InstructionsCompleted);
 }
 
+TEST(AppControllerTest, ProgressRaisedBeforeThereIsSuspendDataIsInTheRecordMadeLater) {
+    TestWorld tw;
+    AppController& app = AppController::Instance();
+    EXPECT_EQ(app.SetAppProgress(AppProgress::TrainingCompleted), AppProgress::TrainingCompleted);
+    EXPECT_TRUE(tw.Logs().Contains(LogLevel::Warning,
+                                   "No LMS communicator: the progress is kept in the suspend data only."));
+    EXPECT_EQ(SuspendData::Instance(), nullptr);
+
+    SuspendData::InitializeDefault();
+    EXPECT_EQ(SuspendData::Instance()->Progress, 2);
+    // From here the suspend data is the controller's store: a rise is mirrored at once.
+    app.SetAppProgress(AppProgress::TestingPassed);
+    EXPECT_EQ(SuspendData::Instance()->Progress, 3);
+    // An unreadable stored state still lowers the progress to that of a fresh record.
+    SuspendData::Deserialize("not a stored state");
+    EXPECT_EQ(app.GetAppProgress(), AppProgress::Initial);
+}
+
 TEST(AppControllerTest, ControllerMadeAfterALoadTakesTheStoredProgress) {
     TestWorld tw;
     SuspendData::InitializeDefault();
