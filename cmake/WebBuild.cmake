@@ -36,7 +36,7 @@ function(cueplay_web_library name dir)
     if(sources)
         add_library(${name} STATIC ${sources})
         # Batched like the desktop build's folders, for the same reason: the shared headers.
-        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
         target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
         target_link_libraries(${name} PUBLIC cueplay_options ${ARG_DEPS})
     else()
