@@ -7,8 +7,8 @@
 namespace cueplay::render {
 namespace {
 
-// Colours reach the screen as 8-bit channels (ColorChannel), so two colours that round to the same channels
-// draw the same pixels: a fade that creeps towards nothing does not redraw a still screen.
+// Colours reach the screen as 8-bit channels (ColorChannel), so two colours that round to the same
+// channels draw the same pixels: a fade that creeps towards nothing does not redraw a still screen.
 bool SameOnScreen(const engine::Color& a, const engine::Color& b) {
     return ColorChannel(a.r) == ColorChannel(b.r) && ColorChannel(a.g) == ColorChannel(b.g) &&
            ColorChannel(a.b) == ColorChannel(b.b) && ColorChannel(a.a) == ColorChannel(b.a);
