@@ -41,6 +41,7 @@ enum ReplyKind : uint64_t {
     REPLY_LOAD,
     REPLY_SEEK,
     REPLY_SEEK_TIME,
+    REPLY_SEEK_EOF,
     REPLY_DURATION,
     REPLY_FPS,
     REPLY_VID,
@@ -479,6 +480,10 @@ void MpvCore::HandleEvent(const void* raw, std::vector<Notice>& out) {
                 // Where the seek landed, read in order after the restart.
                 mpv_get_property_async(_impl->mpv, Tag(REPLY_SEEK_TIME, _seekCount), "time-pos",
                                        MPV_FORMAT_DOUBLE);
+                // And whether it landed at the end: mpv does not report an end again that it
+                // reported while the seek ran, nor one it never left.
+                mpv_get_property_async(_impl->mpv, Tag(REPLY_SEEK_EOF, _seekCount), "eof-reached",
+                                       MPV_FORMAT_FLAG);
             }
             out.push_back({Note::Restarted});
             break;
@@ -543,6 +548,12 @@ void MpvCore::HandlePropertyReply(const void* raw, std::vector<Notice>& out) {
         out.push_back({Note::SeekDone});
         return;
     }
+    if (kind == REPLY_SEEK_EOF) {
+        if (serial == _seekCount && !_seeking && ok && prop->format == MPV_FORMAT_FLAG &&
+            *static_cast<int*>(prop->data) != 0)
+            NoteEnd(out);
+        return;
+    }
     if (serial != _loadCount || !_fileLoaded || _loaded || _metaReplies == 0)
         return;
     if (ok && kind == REPLY_DURATION && prop->format == MPV_FORMAT_DOUBLE)
@@ -605,15 +616,20 @@ void MpvCore::HandlePropertyChange(const void* raw, std::vector<Notice>& out) {
         _fps = *static_cast<double*>(prop->data);
     } else if (event->reply_userdata == PROP_EOF && prop->format == MPV_FORMAT_FLAG) {
         bool atEnd = *static_cast<int*>(prop->data) != 0;
-        if (atEnd && !_atEnd && _loaded && !_seeking) {
-            _atEnd = true;
-            if (_duration > 0)
-                _time = _duration;
-            out.push_back({Note::EndReached});
-        } else if (!atEnd) {
+        if (atEnd && !_seeking)
+            NoteEnd(out);
+        else if (!atEnd)
             _atEnd = false;
-        }
     }
+}
+
+void MpvCore::NoteEnd(std::vector<Notice>& out) {
+    if (_atEnd || !_loaded)
+        return;
+    _atEnd = true;
+    if (_duration > 0)
+        _time = _duration;
+    out.push_back({Note::EndReached});
 }
 
 bool MpvCore::FrameIsDue() const {

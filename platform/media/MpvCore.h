@@ -86,6 +86,8 @@ class MpvCore {
     void HandleEvent(const void* event, std::vector<Notice>& out);
     void HandlePropertyReply(const void* event, std::vector<Notice>& out);
     void HandlePropertyChange(const void* event, std::vector<Notice>& out);
+    // The file is at its end: noted once, with the time at the duration.
+    void NoteEnd(std::vector<Notice>& out);
     void SetProperty(const char* name, const char* value);
     void Render(std::vector<Notice>& out);
     void RenderScratch();

@@ -140,6 +140,23 @@ TEST_F(MpvMediaPlayerTest, ReachingTheEndReportsFinishedAndPlayStartsAgain) {
     EXPECT_FALSE(player->IsFinished());
 }
 
+// mpv reports reaching the end once, and a seek that lands there can have it report that while the
+// seek runs, or not at all: the end is still told, or a step waiting for its video stays stuck.
+TEST_F(MpvMediaPlayerTest, ASeekThatLandsAtTheEndReportsFinished) {
+    for (bool playing : {true, false}) {
+        for (double target : {CLIP_DURATION_MS - FRAME_MS / 2, CLIP_DURATION_MS, CLIP_DURATION_MS + 500}) {
+            SCOPED_TRACE((playing ? "playing, seek to " : "paused, seek to ") + std::to_string(target));
+            OpenReady(playing);
+            ASSERT_TRUE(SeekAndWait(target)) << events.Describe();
+            ASSERT_TRUE(PumpUntil(
+                tw, [&] { return events.Has(MediaEventKind::FinishedPlaying); }, 3))
+                << events.Describe();
+            EXPECT_TRUE(player->IsFinished());
+            EXPECT_FALSE(player->IsPlaying());
+        }
+    }
+}
+
 TEST_F(MpvMediaPlayerTest, LoopingWrapsToTheStartWithoutFinishing) {
     player->SetLooping(true);
     OpenReady(true);
