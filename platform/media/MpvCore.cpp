@@ -202,8 +202,12 @@ MpvCore::MpvCore(bool audioOutput, std::shared_ptr<render::Texture> frame, doubl
         {"sws-fast", "yes"},
         // Exact seeks: a cue point lands on its frame, not on the keyframe before it.
         {"hr-seek", "yes"},
-        // Hold the last frame at the end instead of unloading, so "finished" is a state.
+        // Hold the last frame at the end instead of unloading, so "finished" is a state. mpv would
+        // also pause itself there, behind the back of our own pause flag: a video sent back from
+        // its end (a loop that missed its cue under load) would then stand still while reported
+        // playing, and its step would never end. Pausing is ours alone.
         {"keep-open", "yes"},
+        {"keep-open-pause", "no"},
         {"idle", "yes"},
         // A server that accepts and then says nothing must end in an error, not a wait forever.
         {"network-timeout", networkTimeout.c_str()},
