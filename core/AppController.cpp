@@ -52,7 +52,7 @@ AppProgress AppController::SetAppProgress(AppProgress progress) {
     if (ProgressStore* store = ProgressStore::Installed())
         store->StoreProgress(progress);
     else  // the learner state made later starts from the controller's progress
-        engine::Log::Warning("No LMS communicator: the progress is kept in the suspend data only.");
+        engine::Log::Warning(ProgressStore::NO_LMS_WARNING);
     engine::Log::Info("Setting app progress: " + ToString(progress));
     return _appProgress;
 }

@@ -11,6 +11,10 @@ namespace cueplay::core {
 // installs its store in the world; the controller reaches it only through this.
 class ProgressStore {
   public:
+    // Logged when a raised progress reaches no LMS, by the store or, with none, by the controller.
+    static constexpr const char* NO_LMS_WARNING =
+        "No LMS communicator: the progress is kept in the suspend data only.";
+
     virtual ~ProgressStore() = default;
 
     // The controller's progress rose to `progress`: keep it.

@@ -13,7 +13,7 @@ void ProgressMirror::StoreProgress(core::AppProgress progress) {
     if (LmsReporter* reporter = LmsReporter::Instance())
         reporter->WriteSuspendData();
     else
-        engine::Log::Warning("No LMS communicator: the progress is kept in the suspend data only.");
+        engine::Log::Warning(NO_LMS_WARNING);
 }
 
 std::optional<core::AppProgress> ProgressMirror::StoredProgress() const {
