@@ -98,6 +98,11 @@ class InteractiveActivity : public ActivityBase {
     // The colour of the current map at a point of the lesson's picture; none (logged) before any
     // colour map was set.
     std::optional<std::string> GetColorAtXMLPos(engine::Vec2 xmlPos) const;
+    // Whether the current question has a colour map to look colours up in.
+    bool HasColormap() const {
+        ResolveColormap();
+        return _colormap != nullptr;
+    }
 
     // Colour texts are equal after lower-casing and trimming; there is no tolerance.
     static bool CompareHexColors(const std::string& c1, const std::string& c2);
@@ -140,10 +145,6 @@ class InteractiveActivity : public ActivityBase {
     void SelectColormap(const std::string& mapPath);
     // A map the step's questions use, so that PrepareColormaps decodes it ahead.
     void DeclareColormap(const std::string& mapPath);
-    bool HasColormap() const {
-        ResolveColormap();
-        return _colormap != nullptr;
-    }
     // Colour texts "0xRRGGBB"; none (logged) before any colour map was set.
     std::optional<std::string> GetColorAtScreenPos(engine::Vec2 screenPos) const;
 

@@ -28,6 +28,10 @@ struct Scan {
 Scan ScanMap(const activities::InteractiveActivity& activity, const std::string& color, int step) {
     Scan scan;
     scan.step = step;
+    // Without a map every lookup finds nothing and logs that it has none: the scan would log it
+    // for every point of the band.
+    if (!activity.HasColormap())
+        return scan;
     // XML row 0 reads as outside every map (the lookup counts rows from the bottom).
     for (int y = 1; y < BAND_HEIGHT; y += step) {
         for (int x = 0; x < BAND_WIDTH; x += step) {
